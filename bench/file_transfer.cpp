@@ -39,7 +39,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using FileTransferClock = std::chrono::steady_clock;
 
 constexpr const char* kSave = "scenarios\\save games\\Bench";
 constexpr std::size_t kSaveBytes = 3u << 20;
@@ -205,8 +205,8 @@ private:
     }
     template <typename Done>
     bool PumpUntil(Done done) {
-        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
-        while (Clock::now() < deadline) {
+        const FileTransferClock::time_point deadline = FileTransferClock::now() + std::chrono::seconds(60);
+        while (FileTransferClock::now() < deadline) {
             for (auto& machine : machines_) Step(*machine);
             if (done()) return true;
         }

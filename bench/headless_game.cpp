@@ -364,7 +364,9 @@ void BM_CampaignFourHundredYears(benchmark::State& state) {
             }
             const double cpu = CpuSeconds() - cpuFrom;
             const double cpuRate = cpu > 0 ? static_cast<double>(days) / cpu : 0.0;
-            state.counters["cpu_y" + std::to_string(span * kSpan)] = cpuRate;
+            // Appended, not "cpu_y" + a temporary: g++ 12 at -O3 reports a false
+            // overlap in the inlined insert of that operator (its bug 105329).
+            state.counters[std::string("cpu_y").append(std::to_string(span * kSpan))] = cpuRate;
             if (span == 0) first = cpuRate;
             if (slowest == 0.0 || cpuRate < slowest) slowest = cpuRate;
             const double jan1Worst = LongestDay(januaries), firstWorst = LongestDay(firsts);

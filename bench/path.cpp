@@ -26,16 +26,34 @@ namespace {
 std::atomic<long> g_allocations{0};
 }  // namespace
 
-// Every allocation of the program is counted. (g++ takes the replaced
-// pair's free for a mismatch with the library's new.)
+// Every allocation of the program is counted. The whole family of plain
+// and array forms, throwing and not, is replaced, so that no block is made
+// by one allocator and freed by another (the sanitizers' own new pairs only
+// with their own delete). (g++ takes the replaced pair's free for a
+// mismatch with the library's new.)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
+namespace {
+void* CountedBlock(std::size_t size) noexcept {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size != 0 ? size : 1)) return block;
+    return std::malloc(size != 0 ? size : 1);
+}
+}  // namespace
+void* operator new(std::size_t size) {
+    if (void* block = CountedBlock(size)) return block;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t size) {
+    if (void* block = CountedBlock(size)) return block;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedBlock(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedBlock(size); }
 void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace {
 

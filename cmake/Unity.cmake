@@ -52,10 +52,20 @@ endif()
 # Call it in the folder that made the target.
 # A second argument, when given, is the target's batch size.
 function(vastmere_unity target)
+  get_target_property(sources ${target} SOURCES)
+  # Every batched target's sources are listed (whether batched in this tree
+  # or not) for the check that no two of them define a name that would
+  # clash in one batch (tools/file_local_names).
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE)
+    get_source_file_property(skip ${path} SKIP_UNITY_BUILD_INCLUSION)
+    if(path MATCHES "\\.cpp$" AND NOT skip)
+      set_property(GLOBAL APPEND PROPERTY VASTMERE_UNITY_SOURCES "${target}\t${path}")
+    endif()
+  endforeach()
   if(NOT VASTMERE_UNITY)
     return()
   endif()
-  get_target_property(sources ${target} SOURCES)
   get_target_property(type ${target} TYPE)
   set(batch ${VASTMERE_UNITY_BATCH})
   if(ARGC GREATER 1)

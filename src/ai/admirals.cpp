@@ -22,11 +22,11 @@ namespace {
 // An admiral hears of fleets arriving and of blockades.
 constexpr std::int32_t kAdmiralKinds[] = {1, 15};
 
-CProvince* ProvinceAt(std::int32_t id) {
+CProvince* AdmiralsProvinceAt(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId && HasProvinceArray() ? GetProvince(id) : nullptr;
 }
 
-bool AtWar(const CKVCountry* country) {
+bool AdmiralsAtWar(const CKVCountry* country) {
     return country != nullptr && country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
 }
 
@@ -47,7 +47,7 @@ float HomePortScore(float income, std::int32_t fortressLevel, bool bordersForeig
 }
 
 std::int32_t FleetSeaZone(const CKVUnit& fleet) {
-    const CProvince* at = ProvinceAt(fleet.location);
+    const CProvince* at = AdmiralsProvinceAt(fleet.location);
     if (at == nullptr) return 0;
     return at->IsLand() ? at->GetPortSeaZone() : at->GetId();
 }
@@ -57,7 +57,7 @@ CProvince* FindNearestPortToCapital(const CKVCountry& country) {
     CProvince* best = nullptr;
     float bestValue = 0.0f;
     country.ownedprovinces.ForEach([&](std::int32_t id) {
-        CProvince* p = ProvinceAt(id);
+        CProvince* p = AdmiralsProvinceAt(id);
         if (p == nullptr || !p->HasPort() || p->GetController() != &country) return;
         const float d = capital != nullptr ? GetProvinceDistance(*p, *capital) : 0.0f;
         const float value = d > 0.0f ? 1.0f / d : 0.0f;
@@ -96,7 +96,7 @@ void CAIAdmiral::OnTick(std::int32_t value) {
         std::vector<CKVUnit*> idle;
         fleets_.ForEach([&](CKVUnit* fleet) {
             if (fleet == nullptr || fleet->removed != 0 || !fleet->route.IsEmpty() || fleet->IsRetreating()) return;
-            const CProvince* at = ProvinceAt(fleet->location);
+            const CProvince* at = AdmiralsProvinceAt(fleet->location);
             if (at != nullptr && at->IsSea()) idle.push_back(fleet);
         });
         for (CKVUnit* fleet : idle) {
@@ -127,7 +127,7 @@ bool CAIAdmiral::ConsiderObjective(CProvince* province) { return ConsiderProvinc
 
 bool CAIAdmiral::ScanObjectives() {
     const CKVCountry* country = GetOwner();
-    if (country == nullptr || (!AtWar(country) && country->CountProvincesHeldByRebels() <= 0)) return false;
+    if (country == nullptr || (!AdmiralsAtWar(country) && country->CountProvincesHeldByRebels() <= 0)) return false;
     return ScanProvinces(kTemplateBlockade, AreaProvinces());
 }
 
@@ -146,7 +146,7 @@ void CAIAdmiral::ChooseBase() {
         for (auto* p = entry->area->GetProvinces().GetHead(); p != nullptr; p = p->next) {
             CProvince* province = p->item;
             if (province == nullptr || !province->HasPort() || province->GetController() != country) continue;
-            const CProvince* sea = ProvinceAt(SeaZoneOf(*province));
+            const CProvince* sea = AdmiralsProvinceAt(SeaZoneOf(*province));
             if (sea == nullptr || sea->GetLandArea() != area_) continue;
             const CKVCity* city = province->GetCity();
             const float v =
@@ -205,7 +205,7 @@ void CAIAdmiral::OnBlockadeChanged(CProvince* province, std::int32_t state) {
     const CKVCountry* country = GetOwner();
     if (province == nullptr || country == nullptr || province->GetOwner() != country || !IsActive()) return;
     // Another admiral's sea is its own business.
-    CProvince* sea = ProvinceAt(province->GetPortSeaZone());
+    CProvince* sea = AdmiralsProvinceAt(province->GetPortSeaZone());
     if (sea == nullptr || sea->GetLandArea() != area_) return;
     if (state == 0) {
         CAIAgent* running = nullptr;

@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kModeNames[] = {"Dominance", "Buildup", "Colonize"};
 constexpr std::size_t kAreaTextLimit = 10000;
 
-const char* ProvinceName(std::int32_t id) {
+const char* AiInfoProvinceName(std::int32_t id) {
     const CProvince* province = id >= 0 ? GetProvince(id) : nullptr;
     return province != nullptr ? province->GetName() : "";
 }
@@ -41,7 +41,7 @@ std::string JoinArea(const std::vector<std::int32_t>& provinces, std::size_t per
     for (std::size_t i = 0; i < provinces.size(); ++i) {
         std::string part = i == 0 ? std::string() : std::string(", ");
         if (i > 0 && i % perLine == 0) part += "\r\n\t";
-        part += ProvinceName(provinces[i]);
+        part += AiInfoProvinceName(provinces[i]);
         if (text.size() + part.size() > kAreaTextLimit) break;
         text += part;
     }
@@ -56,7 +56,7 @@ void WriteIndent(std::FILE* file, std::int32_t indent) {
 // agent tree, an exploration or genocide plan of the expansion minister.
 void WritePlanWithTarget(std::FILE* file, const CAIAgent& plan) {
     std::fprintf(file, "* %s (#%d) for %s\t\t(Prio %.2f, army size %d, navy size %d)\r\n", plan.GetTypeName(),
-                 plan.GetAgentId(), ProvinceName(plan.GetTargetProvince()),
+                 plan.GetAgentId(), AiInfoProvinceName(plan.GetTargetProvince()),
                  static_cast<double>(plan.GetRootPriority()), SummedSize(plan.GetArmies()),
                  SummedSize(plan.GetFleets()));
 }
@@ -113,7 +113,7 @@ void WriteArchitectSection(const ReportContext& report) {
     const std::vector<CAIAgent*> plans = architect->GetChildren();
     if (plans.empty() || plans.front() == nullptr) return;
     std::fprintf(report.file, "Architect: %s targeting %s\r\n", plans.front()->GetTypeName(),
-                 ProvinceName(plans.front()->GetTargetProvince()));
+                 AiInfoProvinceName(plans.front()->GetTargetProvince()));
 }
 
 // The foreign minister: the country it targets for war, empty for none.
@@ -130,7 +130,7 @@ void WriteGeneralsSection(const ReportContext& report) {
     for (const CAIAgent* general : report.king.GetGenerals()) {
         if (general == nullptr) continue;
         const std::int32_t base = general->GetBaseProvince();
-        const char* baseName = base >= 0 ? ProvinceName(base) : (capital != nullptr ? capital->GetName() : "");
+        const char* baseName = base >= 0 ? AiInfoProvinceName(base) : (capital != nullptr ? capital->GetName() : "");
         WriteMilitaryMinister(report.file, *general, "General", baseName, 11);
     }
 }

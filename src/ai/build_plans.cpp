@@ -20,7 +20,7 @@
 
 namespace {
 
-bool AtWar(const CKVCountry& country) {
+bool BuildPlansAtWar(const CKVCountry& country) {
     return country.diplomacy != nullptr && country.diplomacy->atwarwithanyone != 0;
 }
 
@@ -277,7 +277,7 @@ float CAIBuildBailiffPlan::Evaluate() {
     if (id < 0) return -1.0f;
     SetTargetProvince(id);
     const float priority =
-        BailiffPriority(GetProvince(id)->GetTaxIncome(), !AtWar(*country), country->GetYearlyTaxIncome(), Bonus());
+        BailiffPriority(GetProvince(id)->GetTaxIncome(), !BuildPlansAtWar(*country), country->GetYearlyTaxIncome(), Bonus());
     SetPriority(priority);
     return priority;
 }

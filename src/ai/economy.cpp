@@ -25,7 +25,7 @@ bool EconomyAtWar(const CKVCountry& country) {
     return country.diplomacy != nullptr && country.diplomacy->atwarwithanyone != 0;
 }
 
-float Trunc(float value) { return std::trunc(value); }
+float EconomyTrunc(float value) { return std::trunc(value); }
 
 }  // namespace
 
@@ -44,7 +44,7 @@ InvestmentShares ComputeInvestmentShares(const InvestmentTerms& t) {
         st = t.stability < 3 ? 1.0f : 0.0f;
         tr = 0.0f;
     } else {
-        const float need = Trunc(t.warExhaustion) - 2.0f * static_cast<float>(t.adm) -
+        const float need = EconomyTrunc(t.warExhaustion) - 2.0f * static_cast<float>(t.adm) -
                            5.0f * static_cast<float>(t.luxuryManufactories);
         float s = std::min(1.0f, std::max(0.0f, need) / inc);
         if (t.stability < 3) {
@@ -58,7 +58,7 @@ InvestmentShares ComputeInvestmentShares(const InvestmentTerms& t) {
             else
                 s = 1.0f;
         }
-        if (Trunc(t.warExhaustion) + static_cast<float>(t.eventModifiers) > 2.0f) s += 0.1f;
+        if (EconomyTrunc(t.warExhaustion) + static_cast<float>(t.eventModifiers) > 2.0f) s += 0.1f;
         st = s;
         tr = 1.0f - s;
     }

@@ -27,7 +27,7 @@ namespace {
 constexpr std::int32_t kMinisterSubscriptions[] = {23, 35, 16};
 constexpr std::int32_t kProvinceSlots = kLastProvinceId + 1;
 
-bool AtWar(const CKVCountry* country) {
+bool ExpansionMinisterAtWar(const CKVCountry* country) {
     return country != nullptr && country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
 }
 
@@ -574,7 +574,7 @@ void CAIExpansionMinister::StartSettlerPlan(std::int32_t id, bool trader) {
     const std::int64_t days = DaysBetween(country->lastenvoydate.DayNumber(), GetCurrentDate().DayNumber());
     const float yearly = country->GetYearlyColonists();
     plan->SetPriority(trader ? TraderPlanPriority(days, yearly, king->GetFocus())
-                             : ColonistPlanPriority(days, yearly, king->GetFocus(), AtWar(country)));
+                             : ColonistPlanPriority(days, yearly, king->GetFocus(), ExpansionMinisterAtWar(country)));
     NotePlanStarted(plan->GetPlanType());
     plan->Start();
 }
@@ -673,7 +673,7 @@ void CAIExpansionMinister::StartGenocidePlan(std::int32_t id) {
         delete plan;
         return;
     }
-    if (AtWar(GetOwner())) plan->SetPriority(plan->GetRootPriority() * 0.5f);
+    if (ExpansionMinisterAtWar(GetOwner())) plan->SetPriority(plan->GetRootPriority() * 0.5f);
     AddChild(plan);
     NotePlanStarted(kPlanGenocide);
     plan->Start();

@@ -54,7 +54,7 @@ void OrderUnitsTo(const CKVUnitList& units, std::int32_t province, bool replace)
     });
 }
 
-CKVUnit* FirstUnit(const CKVUnitList& units) {
+CKVUnit* ExpansionPlansFirstUnit(const CKVUnitList& units) {
     CKVUnit* first = nullptr;
     units.ForEach([&](CKVUnit* unit) {
         if (first == nullptr && unit != nullptr && unit->removed == 0) first = unit;
@@ -112,7 +112,7 @@ std::int32_t ChooseUnknownNeighbour(Plan& plan, std::int32_t target, const CKVUn
     std::int32_t choice = BestUnknownNeighbour(plan, target, sea, rate, best);
     if (choice == 0 || best <= 0.0f) {
         best = 0.0f;
-        const CKVUnit* first = FirstUnit(units);
+        const CKVUnit* first = ExpansionPlansFirstUnit(units);
         choice = first != nullptr && first->previousLocation > 0
                      ? BestUnknownNeighbour(plan, first->previousLocation, sea, rate, best)
                      : 0;
@@ -300,7 +300,7 @@ void CAIExploreSeaZonePlan::Start() {
 
 bool CAIExploreSeaZonePlan::AddFleet(CKVUnit* fleet) {
     if (fleet == nullptr) return false;
-    if (FirstUnit(fleets_) != nullptr || HasChildAgent(*this)) {
+    if (ExpansionPlansFirstUnit(fleets_) != nullptr || HasChildAgent(*this)) {
         AssignUnit(fleet);
         return false;
     }
@@ -487,7 +487,7 @@ void CAIExploreProvincePlan::OnTick(std::int32_t /*value*/) {
     const CProvince* target = GetProvince(target_);
     const bool parked = !UsedUnits().IsEmpty();
     const bool discovered = target != nullptr && target->IsKnownTo(country->GetIndex());
-    const bool lost = unitReceived_ != 0 && FirstUnit(armies_) == nullptr && !HasChildAgent(*this);
+    const bool lost = unitReceived_ != 0 && ExpansionPlansFirstUnit(armies_) == nullptr && !HasChildAgent(*this);
     // Once: the cancel stops the plan, whose ticks then do nothing.
     if (parked || discovered || lost) Cancel();
 }
@@ -574,7 +574,7 @@ void CAIGenocidePlan::Start() {
 
 void CAIGenocidePlan::OnTick(std::int32_t /*value*/) {
     if (!IsActive()) return;
-    CKVUnit* army = FirstUnit(armies_);
+    CKVUnit* army = ExpansionPlansFirstUnit(armies_);
     if (army == nullptr) return;
     if (army->location == target_) {
         OnReachedTarget(army);

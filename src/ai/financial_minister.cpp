@@ -17,7 +17,7 @@
 
 namespace {
 
-bool AtWar(const CKVCountry& country) {
+bool FinancialMinisterAtWar(const CKVCountry& country) {
     return country.diplomacy != nullptr && country.diplomacy->atwarwithanyone != 0;
 }
 
@@ -30,7 +30,7 @@ bool HoldsMonopoly(const CKVCOT* centre, const CKVCountry& country) {
     return centre != nullptr && centre->monopoly == country.GetIndex();
 }
 
-bool HoldsTradeAgreement(const CKVCountry& country) {
+bool FinancialMinisterHoldsTradeAgreement(const CKVCountry& country) {
     if (country.diplomacy == nullptr) return false;
     for (std::int32_t index = 1; index < kCountryIndexCount; ++index)
         if (index != country.GetIndex() && country.diplomacy->relationrecords[index].trade != 0 &&
@@ -122,8 +122,8 @@ const GameDate& CAIFinancialMinister::GetLastAgreementOffer(std::int32_t country
 
 void CAIFinancialMinister::ConsiderTradeAgreement() {
     CKVCountry* country = GetOwner();
-    if (country == nullptr || AtWar(*country)) return;
-    if (country->GetYearlyMerchants() < 5.0f || HoldsTradeAgreement(*country) || GetChildList().GetCount() >= 2)
+    if (country == nullptr || FinancialMinisterAtWar(*country)) return;
+    if (country->GetYearlyMerchants() < 5.0f || FinancialMinisterHoldsTradeAgreement(*country) || GetChildList().GetCount() >= 2)
         return;
     const std::int64_t today = GetCurrentDate().DayNumber();
     std::int32_t best = 0;
@@ -168,7 +168,7 @@ void CAISendMerchantPlan::Start() {
     const CKVCOT* centre = CentreAt(province_);
     const std::int32_t n = centre != nullptr ? centre->total_levels : 0;
     const bool monopoly = HoldsMonopoly(centre, *country);
-    SetPriority(static_cast<float>(SendMerchantPriority(n, country->GetTradeEfficiency(), AtWar(*country), monopoly,
+    SetPriority(static_cast<float>(SendMerchantPriority(n, country->GetTradeEfficiency(), FinancialMinisterAtWar(*country), monopoly,
                                                         !TradeLevelAllows(*country, true))));
     // 3.
     merchantsNeeded_ = static_cast<float>(MerchantsNeeded(n, monopoly));

@@ -45,7 +45,7 @@ namespace {
 // ended, the alliance notices (33 is never sent) and control changes.
 constexpr std::int32_t kForeignSubscriptions[] = {17, 18, 19, 23, 24, 25, 27, 28, 14, 29, 30, 31, 32, 33, 34, 21};
 
-CKVCountry* Existing(std::int32_t index) { return index > 0 ? GetCountryByIndex(index) : nullptr; }
+CKVCountry* ForeignMinisterExisting(std::int32_t index) { return index > 0 ? GetCountryByIndex(index) : nullptr; }
 
 const CKVDipRelation* RecordOf(const CKVCountry& own, std::int32_t other) {
     if (own.diplomacy == nullptr || other < 0 || other >= kRelationRecordCount) return nullptr;
@@ -58,7 +58,7 @@ float RelationOf(const CKVCountry& own, std::int32_t other) {
 }
 
 bool ForeignMinisterAtWar(const CKVCountry& c) { return c.diplomacy != nullptr && c.diplomacy->atwarwithanyone != 0; }
-bool IsVassal(const CKVCountry& c) { return c.diplomacy != nullptr && c.diplomacy->isvassal != 0; }
+bool ForeignMinisterIsVassal(const CKVCountry& c) { return c.diplomacy != nullptr && c.diplomacy->isvassal != 0; }
 bool Borders(const CKVCountry& a, std::int32_t b) { return b > 0 && b < kCountryIndexCount && a.neighbours[b] != 0; }
 
 bool CapitalKnown(const CKVCountry& own, const CKVCountry& other) {
@@ -278,7 +278,7 @@ void CAIForeignMinister::KeepPlans() {
 template <typename Plan>
 bool CAIForeignMinister::MakePlan(std::int32_t country) {
     CAIKing* king = GetKing();
-    if (king == nullptr || Existing(country) == nullptr) return false;
+    if (king == nullptr || ForeignMinisterExisting(country) == nullptr) return false;
     auto* plan = new Plan(king);
     plan->SetTarget(this, country);
     plan->ComputePriority();
@@ -307,13 +307,13 @@ void CAIForeignMinister::Think(std::int32_t value) {
         for (std::int32_t i = 1, countries = GetDiplomacyCount(); i < countries; ++i) {
             // An empty slot is seen in the table of countries, then the own
             // record: few countries are refused trade.
-            if (i == own->GetIndex() || Existing(i) == nullptr || records[i].refusetrade == 0) continue;
+            if (i == own->GetIndex() || ForeignMinisterExisting(i) == nullptr || records[i].refusetrade == 0) continue;
             if (!IsOrdinaryCountryIndex(i) || own->IsAtWarWith(i)) continue;
             ConsiderAllowingTrade(i);
         }
         // 3.
         if (!atWar) {
-            if (!IsVassal(*own)) {
+            if (!ForeignMinisterIsVassal(*own)) {
                 SeekRoyalMarriage();
                 OfferVassalisation();
                 OfferAnnexations();
@@ -325,8 +325,8 @@ void CAIForeignMinister::Think(std::int32_t value) {
             if (IsWarWanted(warTarget_)) DeclareWarOn(warTarget_);
         } else if (!SeekPeace()) {
             for (std::int32_t i = 1, countries = GetDiplomacyCount(); i < countries; ++i)
-                if (i != own->GetIndex() && Existing(i) != nullptr && own->IsAtWarWith(i)) ConsiderRefusingTrade(i);
-            if (!IsVassal(*own)) DecideAlliances();
+                if (i != own->GetIndex() && ForeignMinisterExisting(i) != nullptr && own->IsAtWarWith(i)) ConsiderRefusingTrade(i);
+            if (!ForeignMinisterIsVassal(*own)) DecideAlliances();
             SearchMilitaryAccess();
         }
     }
@@ -348,7 +348,7 @@ bool CAIForeignMinister::PunishHuman() {
     CKVCountry& own = *GetOwner();
     const CProvince* ownCapital = own.GetCapitalProvince();
     for (std::int32_t i = 1, countries = GetDiplomacyCount(); i < countries; ++i) {
-        CKVCountry* c = Existing(i);
+        CKVCountry* c = ForeignMinisterExisting(i);
         if (c == nullptr || i == own.GetIndex() || c->IsAIControlled() || !IsOrdinaryCountryIndex(i)) continue;
         if (!c->IsOverBadboyLimit() || own.HasTruceWith(i) || !CapitalKnown(own, *c)) continue;
         const bool reach = Borders(own, i) || (own.homeports > 0 && c->coastalshare > 0.0f &&
@@ -395,7 +395,7 @@ std::int32_t CAIForeignMinister::ChooseWarTarget() {
     // country its place.
     CKVCountry* viewOwn = king != nullptr ? king->GetOwner() : nullptr;
     for (std::int32_t e = 1; e < countries; ++e) {
-        CKVCountry* c = Existing(e);
+        CKVCountry* c = ForeignMinisterExisting(e);
         if (c == nullptr || e == self || !IsOrdinaryCountryIndex(e) || known[static_cast<std::size_t>(e)] == 0)
             continue;
         if (king == nullptr || king->GetCountryView(e) == nullptr) continue;
@@ -418,7 +418,7 @@ WarWantedInput CAIForeignMinister::ReadWarWanted(std::int32_t b) {
 
 void CAIForeignMinister::ReadWarWantedPart(std::int32_t b, WarWantedInput& in, std::int32_t part) {
     CKVCountry& own = *GetOwner();
-    CKVCountry* target = Existing(b);
+    CKVCountry* target = ForeignMinisterExisting(b);
     if (part == 1) {
         in.targetExists = target != nullptr && b != own.GetIndex();
         if (!in.targetExists) return;
@@ -458,7 +458,7 @@ void CAIForeignMinister::ReadWarWantedPart(std::int32_t b, WarWantedInput& in, s
     for (std::int32_t k = 1; k < countries && !in.accessThroughNeighbour && !in.borders; ++k) {
         const CKVDipRelation* r = RecordOf(own, k);
         in.accessThroughNeighbour = Borders(own, k) && Borders(t, k) && r != nullptr && r->access != 0 &&
-                                    Existing(k) != nullptr;
+                                    ForeignMinisterExisting(k) != nullptr;
     }
     in.ownGalleys = own.GetTotalGalleys();
     in.ownWarships = own.GetTotalWarships();
@@ -480,7 +480,7 @@ void CAIForeignMinister::ReadWarWantedLastPart(std::int32_t b, CKVCountry& t, Wa
     f.monthlyUpkeep = MonthlyUnitUpkeep(own);
     f.fullCities = CountFullCities(own);
     f.incomeSize = static_cast<float>(own.provinceincome);
-    if (const CKVCountry* stored = Existing(warTarget_)) f.targetFullCities = CountFullCities(*stored);
+    if (const CKVCountry* stored = ForeignMinisterExisting(warTarget_)) f.targetFullCities = CountFullCities(*stored);
     f.warExhaustion = own.warexhaustion;
     f.badboy = own.badboy;
     f.badboyLimit = static_cast<float>(own.GetBadboyLimit());
@@ -533,7 +533,7 @@ bool CAIForeignMinister::DeclareWarOn(std::int32_t country) {
 bool CAIForeignMinister::DeclareWarOn(std::int32_t country, std::int32_t warAim) {
     CKVCountry& own = *GetOwner();
     const CKVDipRelation* r = RecordOf(own, country);
-    if (r == nullptr || r->atwar != 0 || Existing(country) == nullptr) return false;
+    if (r == nullptr || r->atwar != 0 || ForeignMinisterExisting(country) == nullptr) return false;
     if (IsConsoleSwitchOn(kSwitchAINeverDeclaresWar)) return false;
     CAIKing* king = GetKing();
     if (king == nullptr) return false;
@@ -555,7 +555,7 @@ void CAIForeignMinister::SeekRoyalMarriage() {
     std::int32_t married = 0;
     const CKVDipRelation* records = own.diplomacy->relationrecords;
     for (std::int32_t i = 1, countries = GetDiplomacyCount(); i < countries; ++i)
-        if (i != own.GetIndex() && Existing(i) != nullptr && records[i].dynastic != 0 && IsOrdinaryCountryIndex(i))
+        if (i != own.GetIndex() && ForeignMinisterExisting(i) != nullptr && records[i].dynastic != 0 && IsOrdinaryCountryIndex(i))
             ++married;
     if (married * 2 > EffectiveDiplomacy(own)) return;
     std::int32_t best = 0;
@@ -564,7 +564,7 @@ void CAIForeignMinister::SeekRoyalMarriage() {
         // An empty slot is seen in the table of countries; then the value
         // from the own record: only a country that would be taken is
         // looked at further.
-        const CKVCountry* c = Existing(i);
+        const CKVCountry* c = ForeignMinisterExisting(i);
         if (i == own.GetIndex() || c == nullptr) continue;
         float v = RelationOf(own, i);
         if (Borders(own, i)) v *= 2.0f;
@@ -578,7 +578,7 @@ void CAIForeignMinister::SeekRoyalMarriage() {
         best = i;
     }
     if (best == 0) return;
-    const CKVCountry* candidate = Existing(best);
+    const CKVCountry* candidate = ForeignMinisterExisting(best);
     if (own.IsNoDynastic() || candidate->IsNoDynastic()) return;
     CAICountryView* view = ViewOf(best);
     if (view == nullptr || !view->MayActNow()) return;
@@ -593,7 +593,7 @@ void CAIForeignMinister::OfferVassalisation() {
     for (std::int32_t i = 1, countries = GetDiplomacyCount(); i < countries; ++i) {
         // The offer needs a royal marriage and a military alliance with the
         // country: the own record rules out most before the full test.
-        if (Existing(i) == nullptr) continue;
+        if (ForeignMinisterExisting(i) == nullptr) continue;
         const CKVDipRelation* r = RecordOf(own, i);
         if (r == nullptr || r->dynastic == 0 || r->military == 0) continue;
         if (i == own.GetIndex() || !own.CanOfferVassalization(i)) continue;
@@ -612,7 +612,7 @@ void CAIForeignMinister::OfferVassalisation() {
 void CAIForeignMinister::OfferAnnexations() {
     CKVCountry& own = *GetOwner();
     for (std::int32_t i = 1, countries = GetDiplomacyCount(); i < countries; ++i) {
-        const CKVCountry* c = Existing(i);
+        const CKVCountry* c = ForeignMinisterExisting(i);
         if (c == nullptr || i == own.GetIndex() || !own.diplomacy->IsOverlordOf(i) || !Borders(own, i)) continue;
         CAICountryView* view = ViewOf(i);
         if (view == nullptr || !view->MayActNow()) continue;
@@ -707,7 +707,7 @@ bool CAIForeignMinister::HasAllianceCandidate() const {
 
 void CAIForeignMinister::DecideAlliances() {
     CKVCountry& own = *GetOwner();
-    if (IsVassal(own)) return;
+    if (ForeignMinisterIsVassal(own)) return;
     const std::int32_t limit = AllianceMax() - 1 + GetAIAggressiveness();
     const CKVID ownId = own.diplomacy->FindMilitaryAlliance();
     const CKVAlliance* mine = ResolveAlliance(ownId);
@@ -784,7 +784,7 @@ void CAIForeignMinister::DecideAlliances() {
 
 void CAIForeignMinister::ConsiderLeavingAlliance(const CKVAlliance& alliance) {
     const std::int32_t leader = alliance.GetLeader();
-    const CKVCountry* l = Existing(leader);
+    const CKVCountry* l = ForeignMinisterExisting(leader);
     if (l == nullptr) return;
     if (IsConsoleSwitchOn(kSwitchAIAcceptsAll) && IsHuman(leader)) return;
     if (l->IsAIControlled() && RelationOf(*GetOwner(), leader) > -150.0f) return;
@@ -805,7 +805,7 @@ void CAIForeignMinister::DecideCashAndAccess() {
     const std::int32_t t = warTarget_;
     // 1.
     if (king != nullptr) king->SetWarTarget(t);
-    if (t == 0 || Existing(t) == nullptr) return;
+    if (t == 0 || ForeignMinisterExisting(t) == nullptr) return;
     const CKVDipRelation* rt = RecordOf(own, t);
     if (rt != nullptr && rt->access != 0) {
         MakePlan<CAICancelMilitaryAccessPlan>(t);
@@ -829,12 +829,12 @@ void CAIForeignMinister::DecideCashAndAccess() {
         compete(new CAIWarningPlan(king), t);
     }
     // 3.
-    if (!IsVassal(own)) {
-        const CKVCountry* target = Existing(t);
+    if (!ForeignMinisterIsVassal(own)) {
+        const CKVCountry* target = ForeignMinisterExisting(t);
         for (std::int32_t p = 1, countries = GetDiplomacyCount(); p < countries; ++p) {
             // Few countries border the target: that is asked before the
             // capital (two further reads of the country).
-            CKVCountry* c = Existing(p);
+            CKVCountry* c = ForeignMinisterExisting(p);
             if (c == nullptr || p == t || p == own.GetIndex() || !Borders(*c, t) || !IsOrdinaryCountryIndex(p) ||
                 !CapitalKnown(own, *c) || !ViewLastActionOlderThan(ViewOf(p), 36))
                 continue;
@@ -885,9 +885,9 @@ void CAIForeignMinister::EndVassalage() {
 void CAIForeignMinister::SearchMilitaryAccess() {
     CKVCountry& own = *GetOwner();
     const std::int32_t t = warTarget_;
-    if (Existing(t) == nullptr) return;
+    if (ForeignMinisterExisting(t) == nullptr) return;
     for (std::int32_t q = 1, countries = GetDiplomacyCount(); q < countries; ++q) {
-        CKVCountry* c = Existing(q);
+        CKVCountry* c = ForeignMinisterExisting(q);
         if (c == nullptr || q == t || q == own.GetIndex() || !Borders(*c, t) || !IsOrdinaryCountryIndex(q) ||
             !CapitalKnown(own, *c) || !ViewLastActionOlderThan(ViewOf(q), 36))
             continue;
@@ -899,7 +899,7 @@ bool CAIForeignMinister::SeekPeace() {
     CKVCountry& own = *GetOwner();
     for (std::int32_t e = 1, countries = GetDiplomacyCount(); e < countries; ++e) {
         if (e == own.GetIndex() || !own.diplomacy->IsAtWarWith(e)) continue;
-        CKVCountry* enemy = Existing(e);
+        CKVCountry* enemy = ForeignMinisterExisting(e);
         if (enemy == nullptr) continue;
         CKVWar* war = own.diplomacy->FindWarWith(e);
         CAICountryView* view = ViewOf(e);
@@ -977,7 +977,7 @@ void CAIForeignMinister::ImproveRelations() {
     std::vector<Asked> asked;
     for (std::int32_t p = 1, countries = GetDiplomacyCount(); p < countries; ++p) {
         // An empty slot is passed over whatever its record says.
-        const CKVCountry* c = Existing(p);
+        const CKVCountry* c = ForeignMinisterExisting(p);
         if (p == self || c == nullptr) continue;
         const bool vassal = own.diplomacy->IsOverlordOf(p);
         if (!Borders(own, p) && !vassal && !isSelectable(p)) continue;
@@ -988,7 +988,7 @@ void CAIForeignMinister::ImproveRelations() {
     }
     for (const Asked& a : asked) {
         const std::int32_t p = a.index;
-        CKVCountry* c = Existing(p);
+        CKVCountry* c = ForeignMinisterExisting(p);
         if (c == nullptr || !c->IsAIControlled()) continue;
         const CKVDipRelation* back = RecordOf(*c, self);
         if (back == nullptr || std::max(back->GetValue(), -200.0f) <= -10.0f) continue;
@@ -998,7 +998,7 @@ void CAIForeignMinister::ImproveRelations() {
 
 void CAIForeignMinister::ImproveRelationWith(std::int32_t p) {
     CKVCountry& own = *GetOwner();
-    const CKVCountry* c = Existing(p);
+    const CKVCountry* c = ForeignMinisterExisting(p);
     if (c == nullptr || p == own.GetIndex() || p == LocalPlayerIndex()) return;
     RelationGiftInput in;
     in.vassal = own.diplomacy->IsOverlordOf(p);

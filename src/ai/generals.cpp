@@ -26,11 +26,11 @@ constexpr std::int32_t kMinisterKinds[] = {18, 19, 22};
 // A general also hears of armies placed, control changes and sieges.
 constexpr std::int32_t kGeneralKinds[] = {21, 0, 26};
 
-CProvince* ProvinceAt(std::int32_t id) {
+CProvince* GeneralsProvinceAt(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId && HasProvinceArray() ? GetProvince(id) : nullptr;
 }
 
-bool AtWar(const CKVCountry* country) {
+bool GeneralsAtWar(const CKVCountry* country) {
     return country != nullptr && country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
 }
 
@@ -226,7 +226,7 @@ void CAIMilitaryMinister::OnTick(std::int32_t value) {
 void CAIMilitaryMinister::OnChildFinished(CAIAgent* child) {
     CAIPlan* plan = child != nullptr ? child->AsPlan() : nullptr;
     const std::int32_t type = plan != nullptr ? plan->GetPlanType() : -1;
-    CProvince* target = ProvinceAt(child != nullptr ? child->GetTargetProvince() : 0);
+    CProvince* target = GeneralsProvinceAt(child != nullptr ? child->GetTargetProvince() : 0);
     RemoveChild(child);
     if (IsActive()) OnPlanFinished(type, target);
 }
@@ -234,7 +234,7 @@ void CAIMilitaryMinister::OnChildFinished(CAIAgent* child) {
 void CAIMilitaryMinister::OnChildCancelled(CAIAgent* child) {
     CAIPlan* plan = child != nullptr ? child->AsPlan() : nullptr;
     const std::int32_t type = plan != nullptr ? plan->GetPlanType() : -1;
-    CProvince* target = ProvinceAt(child != nullptr ? child->GetTargetProvince() : 0);
+    CProvince* target = GeneralsProvinceAt(child != nullptr ? child->GetTargetProvince() : 0);
     RemoveChild(child);
     if (IsActive()) OnPlanCancelled(type, target);
 }
@@ -245,7 +245,7 @@ void CAIMilitaryMinister::OnUnitEnteredProvince(CKVUnit* unit) {
         MergeUnitsForAgent(unit, this);
         return;
     }
-    CProvince* province = ProvinceAt(unit->location);
+    CProvince* province = GeneralsProvinceAt(unit->location);
     if (planLimit_ == 0 || province == nullptr || area_ == nullptr || province->GetLandArea() != area_) return;
     if (GetThreat(province) < 0.1f) return;
     const CKVCountry* country = GetOwner();
@@ -416,7 +416,7 @@ bool CAIMilitaryMinister::ConsiderProvince(std::int32_t index, CProvince* provin
 
 bool CAIMilitaryMinister::OfferToNearestPlan(CKVUnit* unit) {
     if (unit == nullptr || HasExplorerOrConquistador(*unit)) return false;
-    const CProvince* from = ProvinceAt(GetUnitPlace(*unit));
+    const CProvince* from = GeneralsProvinceAt(GetUnitPlace(*unit));
     struct Entry {
         std::int64_t distance;
         CAIAgent* plan;
@@ -427,7 +427,7 @@ bool CAIMilitaryMinister::OfferToNearestPlan(CKVUnit* unit) {
         CAIPlan* plan = child->AsPlan();
         if (plan == nullptr || plan->GetPlanType() == kPlanDefend || plan->UsesUnit(unit)) return;
         if (unit->owningAgent == child) return;
-        const CProvince* target = ProvinceAt(child->GetTargetProvince());
+        const CProvince* target = GeneralsProvinceAt(child->GetTargetProvince());
         const std::int64_t d = from != nullptr && target != nullptr ? SquaredDistance(*from, *target) : 0;
         entries.push_back({d, child});
     });
@@ -527,7 +527,7 @@ bool CAIGeneral::ScanUnitsOf(const CKVCountry* enemy) {
     std::vector<CProvince*> places;
     enemy->units.ForEach([&](CKVUnit* unit) {
         if (unit == nullptr || unit->location == 0) return;
-        CProvince* province = ProvinceAt(unit->location);
+        CProvince* province = GeneralsProvinceAt(unit->location);
         if (province == nullptr || !InArea(province)) return;
         if (std::find(places.begin(), places.end(), province) == places.end()) places.push_back(province);
     });
@@ -620,7 +620,7 @@ bool CAIGeneral::SearchEnemyAreas() {
 }
 
 bool CAIGeneral::OnPeace() {
-    if (AtWar(GetOwner())) return false;
+    if (GeneralsAtWar(GetOwner())) return false;
     ChooseBase();
     if (CAIDefendPlan* defend = GetDefendPlan()) defend->AssignGarrisons();
     return true;
@@ -848,7 +848,7 @@ std::int32_t CAIGeneral::ClassifyProvince(const CProvince* province) const {
     if (province == nullptr || province->GetOwner() != country) return 0;
     if (province->GetNeighbourCount() == 0) return 3;
     for (std::int32_t i = 0; i < province->GetNeighbourCount(); ++i) {
-        const CProvince* n = ProvinceAt(province->GetNeighbour(i));
+        const CProvince* n = GeneralsProvinceAt(province->GetNeighbour(i));
         if (n == nullptr) continue;
         if (!n->IsLand() || n->GetOwner() != country) return 2;
     }
@@ -862,7 +862,7 @@ void CAIGeneral::CheckReconquest() {
     AreaHold hold;
     ChooseBaseCounting(&hold);
     const CKVCountry* country = GetOwner();
-    if (NeedsReconquest(hold.lost, hold.provinces, AtWar(country))) {
+    if (NeedsReconquest(hold.lost, hold.provinces, GeneralsAtWar(country))) {
         ++reconquestScans_;
         ScanProvinces(kTemplateInvasion, AreaProvinces());
     }

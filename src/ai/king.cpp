@@ -83,7 +83,7 @@ void PrefetchRequests(const std::vector<CAIRequest*>& list) {
     for (int i = 0; i < planCount; ++i) plans[i]->PrefetchRootPriority();
 }
 
-bool IsSelectableNation(std::int32_t index) {
+bool KingIsSelectableNation(std::int32_t index) {
     const CKVScenarioInformation* header = GetScenarioInformation();
     return header != nullptr && header->selectable.Contains(index);
 }
@@ -195,7 +195,7 @@ void CAIKing::OnTick(std::int32_t /*value*/) {
 std::int32_t CAIKing::GetTickDelay() const {
     std::int32_t d = 20 + static_cast<std::int32_t>(NextRandom() % 20);
     const CKVCountry* country = GetOwner();
-    if (country != nullptr && IsSelectableNation(country->GetIndex())) d /= 2;
+    if (country != nullptr && KingIsSelectableNation(country->GetIndex())) d /= 2;
     if (IsAtWar(country)) d /= 4;
     return std::max(d, 2);
 }

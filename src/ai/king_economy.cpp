@@ -38,7 +38,7 @@ void PostInflationChange(CKVCountry& country, float change) {
     PostAIDecision(event, true);
 }
 
-std::int32_t MonthsBetween(const GameDate& earlier, const GameDate& later) {
+std::int32_t KingEconomyMonthsBetween(const GameDate& earlier, const GameDate& later) {
     return static_cast<std::int32_t>((later.DayNumber() - earlier.DayNumber()) / GameDate::kDaysPerMonth);
 }
 
@@ -70,7 +70,7 @@ void CAIKing::PlanInvestment() {
     const float x = FixedExpensesBeyondIncome(terms);
     const bool recentBankruptcy =
         country->lastbankruptcy.IsDated() &&
-        MonthsBetween(country->lastbankruptcy, GetCurrentDate()) <
+        KingEconomyMonthsBetween(country->lastbankruptcy, GetCurrentDate()) <
             std::trunc(GetDefine(DEF_COUNTRY_BANKRUPTCY_MONTHS)) * 0.8f;
     if (const float help = MoneyHelp(terms.atWar, country->treasury, x, country->CanAffordLoan(), recentBankruptcy);
         help > 0.0f) {

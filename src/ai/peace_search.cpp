@@ -80,7 +80,7 @@ double SidePower(const CKVAlliance* side) {
     return std::max(sum, 1.0);
 }
 
-bool InCombatList(const CKVCountry& own, std::int32_t other) {
+bool PeaceSearchInCombatList(const CKVCountry& own, std::int32_t other) {
     return own.preferences != nullptr && own.preferences->combat.Contains(other);
 }
 
@@ -280,7 +280,7 @@ bool MayDemandVassal(const CKVCountry& own, const CKVCountry& enemy, std::int32_
 
 bool WantsAnnexation(CKVCountry& own, CKVCountry& enemy, CAIDraws& draws) {
     const std::int32_t e = enemy.GetIndex();
-    if (InCombatList(own, e)) return true;
+    if (PeaceSearchInCombatList(own, e)) return true;
     if (enemy.diplomacy != nullptr && enemy.diplomacy->isvassal != 0) {
         const CKVCountry* overlord = enemy.diplomacy->GetOverlord();
         if (overlord != nullptr && overlord != &own) return true;

@@ -25,7 +25,7 @@ const char* KeyText(const ScriptToken& token) {
 
 bool Named(const char* key, const char* name) { return CompareEntryNames(key, name) == 0; }
 
-bool IsYes(const ScriptToken& value) { return value.Is(KW_yes) || std::strcmp(value.text, "yes") == 0; }
+bool PreferencesIsYes(const ScriptToken& value) { return value.Is(KW_yes) || std::strcmp(value.text, "yes") == 0; }
 
 // A block where a single value belongs is passed over whole, the field
 // left as it was. False at the end of the file.
@@ -212,7 +212,7 @@ int CKVPreferences::Read(ParseContext* context) {
         for (const SwitchKey& entry : switches) {
             if (!Named(key, entry.name)) continue;
             if (block) return SkipStrayBlock(context) ? 1 : -1;
-            *entry.field = IsYes(value);
+            *entry.field = PreferencesIsYes(value);
             return 1;
         }
         if (Named(key, "continent")) return ReadGeographyList(context, continents, GetContinentIndex) ? 1 : -1;

@@ -16,7 +16,7 @@
 
 namespace {
 
-const CProvince* ProvinceAt(std::int32_t id) {
+const CProvince* TargetValuesProvinceAt(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId && HasProvinceArray() ? GetProvince(id) : nullptr;
 }
 
@@ -35,7 +35,7 @@ bool BordersCapitalOf(const CProvince& province, const CKVCountry& country) {
 int NeighbourHold(const CProvince& province, const CKVCountry& country) {
     int found = 0;
     for (std::int32_t i = 0; i < province.GetNeighbourCount(); ++i) {
-        const CProvince* n = ProvinceAt(province.GetNeighbour(i));
+        const CProvince* n = TargetValuesProvinceAt(province.GetNeighbour(i));
         if (n == nullptr || n->GetController() != &country || n->GetOwner() == nullptr) continue;
         if (n->GetOwner() == &country) return 1;
         found = 2;
@@ -67,7 +67,7 @@ std::int32_t CityBonus(const CProvince& province) {
 std::int32_t FullCitiesOf(CKVCountry& country) {
     std::int32_t n = 0;
     country.GetOwnedProvinces().ForEach([&](std::int32_t id) {
-        const CProvince* p = ProvinceAt(id);
+        const CProvince* p = TargetValuesProvinceAt(id);
         if (p != nullptr && p->GetCity() != nullptr && p->GetCity()->IsFullCity()) ++n;
     });
     return n;
@@ -152,7 +152,7 @@ CKVLeader* SumNeighbourStrength(CAIPlan* plan, const CProvince& province, float&
     if (country == nullptr) return nullptr;
     CKVLeader* best = nullptr;
     for (std::int32_t i = 0; i < province.GetNeighbourCount(); ++i) {
-        const CProvince* n = ProvinceAt(province.GetNeighbour(i));
+        const CProvince* n = TargetValuesProvinceAt(province.GetNeighbour(i));
         if (n == nullptr || n->IsLand() != province.IsLand() || n->units == nullptr) continue;
         float fire = 0.0f;
         float shock = 0.0f;

@@ -40,7 +40,7 @@ struct Token {
 bool IsWhite(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool HatReaderIsDigit(char c) { return c >= '0' && c <= '9'; }
 // The C locale's punctuation bytes.
 bool IsPunctuation(char c) {
     return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
@@ -126,11 +126,11 @@ private:
         if (c == '\0') {
             token.type = TokenType::End;
             token.end = p;
-        } else if (IsDigit(c) || ((c == '.' || c == '-') && IsDigit(p[1]))) {
+        } else if (HatReaderIsDigit(c) || ((c == '.' || c == '-') && HatReaderIsDigit(p[1]))) {
             const char* q = p;
             if (*q == '-') ++q;
             bool point = false;
-            for (; IsDigit(*q) || (*q == '.' && !point); ++q)
+            for (; HatReaderIsDigit(*q) || (*q == '.' && !point); ++q)
                 if (*q == '.') point = true;
             token.type = point ? TokenType::Real : TokenType::Integer;
             token.end = q;

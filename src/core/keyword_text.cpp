@@ -11,7 +11,7 @@
 
 namespace {
 
-char* CopyOwned(const char* text) {
+char* KeywordTextCopyOwned(const char* text) {
     std::size_t length = std::strlen(text);
     char* copy = new char[length + 1];
     std::memcpy(copy, text, length + 1);
@@ -57,8 +57,8 @@ void CText::Insert(const char* key, const char* text, std::int32_t id) {
         if (child == nullptr) child = new CText;
         node = child;
     }
-    node->key_ = CopyOwned(key);
-    node->text_ = CopyOwned(text);
+    node->key_ = KeywordTextCopyOwned(key);
+    node->text_ = KeywordTextCopyOwned(text);
     node->id_ = id;
 }
 

@@ -29,7 +29,7 @@ enum : std::int32_t {
     kMessageAnnexAcceptOther = 71,  // ANNEXACCEPTOTHER
 };
 
-std::int32_t CapitalOf(const CKVCountry& c) { return c.capital; }
+std::int32_t AnnexationCapitalOf(const CKVCountry& c) { return c.capital; }
 
 }  // namespace
 
@@ -57,10 +57,10 @@ int CKVCountry::OnExecSetAnnexation(CKVEvent* event) {
     PlaySoundForLocalPlayer(*this, kSoundDiplomatSuccess);
     if (local == GetIndex())
         PostGameMessageOneArg(kMessageAnnexAccept, GetIndex(), GetCountryDisplayName(b->GetIndex()), "",
-                              CapitalOf(*b));
+                              AnnexationCapitalOf(*b));
     else if (LocalPlayerKnowsCapitalOf(*this))
         PostGameMessageTwoArgs(kMessageAnnexAcceptOther, GetIndex(), GetCountryDisplayName(GetIndex()),
-                               GetCountryDisplayName(b->GetIndex()), "", CapitalOf(*b));
+                               GetCountryDisplayName(b->GetIndex()), "", AnnexationCapitalOf(*b));
     // 3.
     const std::int32_t count = GetDiplomacyCount();
     for (std::int32_t i = 0; i < count; ++i) {
@@ -95,7 +95,7 @@ int CKVCountry::OnExecDeclineAnnexation(CKVEvent* event) {
     PlaySoundForLocalPlayer(*this, kSoundDiplomatFailure);
     if (LocalPlayerIndex() == GetIndex())
         PostGameMessageTwoArgs(kMessageAnnexReject, GetIndex(), GetCountryDisplayName(b->GetIndex()),
-                               GetText("ANNEXREJECT_CAUSE_DEFAULT"), "", CapitalOf(*b));
+                               GetText("ANNEXREJECT_CAUSE_DEFAULT"), "", AnnexationCapitalOf(*b));
     ChangeRelation(b->GetIndex(), -50.0f);
     if (b->IsAIControlled() && IsAuthority()) {
         const std::int32_t chance = 12 - GetEffectiveDIP();

@@ -40,13 +40,13 @@ enum : std::int32_t {
     kMessageLoanRejected = 49,  // LOANSREJECT
 };
 
-bool IsProvinceId(std::int32_t province) { return province >= 0 && province <= kLastProvinceId; }
+bool BuildingIsProvinceId(std::int32_t province) { return province >= 0 && province <= kLastProvinceId; }
 
 // The province of a list event; -1 (after a log line) when it is no province.
 std::int32_t ListProvince(CKVCountry& country, CKVEvent* event) {
     CKVProvEventData data;
     ReadEventAs(*event, data);
-    if (IsProvinceId(data.value)) return data.value;
+    if (BuildingIsProvinceId(data.value)) return data.value;
     MOD_LOG("Province list change of country %d refused: no province %d\n", country.GetIndex(), data.value);
     return -1;
 }
@@ -63,7 +63,7 @@ void RemoveAll(CList<std::int32_t>& list, std::int32_t province) {
 // The city of an improvement event's province, with the kind checked; null
 // (after a log line) when either is not.
 CKVCity* ImprovementCity(const CKVCountry& country, const CKVImprovementEventData& data) {
-    const CProvince* province = IsProvinceId(data.province) ? GetProvince(data.province) : nullptr;
+    const CProvince* province = BuildingIsProvinceId(data.province) ? GetProvince(data.province) : nullptr;
     CKVCity* city = province != nullptr ? province->GetCity() : nullptr;
     if (city != nullptr && data.improvementKind >= 0 && data.improvementKind < CKVCity::kImprovementCount)
         return city;

@@ -65,7 +65,7 @@ constexpr std::int32_t kVpBattles = 2;
 constexpr std::int32_t kLootingChance = 2;
 
 bool ControlInTable(std::int32_t index) { return index > 0 && index < kCountryIndexCount; }
-CKVCountry* CountryAt(std::int32_t index) { return ControlInTable(index) ? GetCountryByIndex(index) : nullptr; }
+CKVCountry* ControlCountryAt(std::int32_t index) { return ControlInTable(index) ? GetCountryByIndex(index) : nullptr; }
 const char* ControlNameOf(std::int32_t index) { return GetCountryDisplayName(index); }
 
 bool IsReservedOtherThanRoot(std::int32_t index) {
@@ -115,7 +115,7 @@ int CKVCountry::OnProvBattleWon(CKVEvent* event) {
     const std::vector<std::int32_t> losers = Losers(data);
     bool againstOutlaws = false;
     for (const std::int32_t l : losers) {
-        CKVCountry* loser = CountryAt(l);
+        CKVCountry* loser = ControlCountryAt(l);
         if (loser == nullptr) continue;
         if (l == GetRebelsCountryIndex() || l == GetNativesCountryIndex() || l == GetPiratesCountryIndex())
             againstOutlaws = true;
@@ -127,7 +127,7 @@ int CKVCountry::OnProvBattleWon(CKVEvent* event) {
         WarScoreStep(*this, l, GetDefine(major ? DEF_WARSCORE_MAJOR_BATTLE_WON : DEF_WARSCORE_BATTLE_WON));
     }
     if (!againstOutlaws) AwardBattlePoints(*this, GetDefine(major ? DEF_VP_MAJOR_BATTLE_WON : DEF_VP_BATTLE_WON));
-    if (!losers.empty() && CountryAt(losers.front()) != nullptr) {
+    if (!losers.empty() && ControlCountryAt(losers.front()) != nullptr) {
         const std::int32_t first = losers.front();
         if (IsLocalPlayer()) {
             PlayEffectOnSoundDevice(naval ? kSoundNavalBattleWon : kSoundLandBattleWon);
@@ -157,7 +157,7 @@ int CKVCountry::OnProvSiegeWon(CKVEvent* event) {
     CProvince* province = ProvinceNamed(data.province, "Siege won");
     if (province == nullptr) return kEventTaken;
     const std::vector<std::int32_t> losers = Losers(data);
-    if (!losers.empty() && CountryAt(losers.front()) != nullptr) {
+    if (!losers.empty() && ControlCountryAt(losers.front()) != nullptr) {
         const std::int32_t first = losers.front();
         if (IsLocalPlayer())
             PostProvinceMessage(kMessageSiegeWon, GetIndex(), data.province, {province->GetName(), ControlNameOf(first)});
@@ -167,7 +167,7 @@ int CKVCountry::OnProvSiegeWon(CKVEvent* event) {
     }
     const float increment = GetDefine(data.combatKind != 0 ? DEF_WARSCORE_MAJOR_SIEGE_WON : DEF_WARSCORE_SIEGE_WON);
     for (const std::int32_t l : losers)
-        if (CountryAt(l) != nullptr) WarScoreStep(*this, l, increment);
+        if (ControlCountryAt(l) != nullptr) WarScoreStep(*this, l, increment);
     const CKVCity* city = province->GetCity();
     const std::int32_t size = city != nullptr ? city->GetSizeClass() : 0;
     AwardBattlePoints(*this, static_cast<float>(size + 1) * GetDefine(DEF_VP_SIEGE_WON));

@@ -62,7 +62,7 @@ void KillIdentity(const CKVID& id) {
     delete ResolveDynamicObject(id);
 }
 
-bool IsNetworkClient() { return !IsAuthority(); }
+bool CountryIsNetworkClient() { return !IsAuthority(); }
 
 CKVCombatant* SideHolding(CKVUnit* unit, CKVCombat** combat) {
     if (unit->battle != nullptr && unit->battleSide != nullptr) {
@@ -293,7 +293,7 @@ void CKVCountry::RecordArtilleryLoss(float men, std::int32_t cause) {
 void CKVCountry::DestroyAllUnits(bool detach, bool keepFleets) {
     // A client takes units out of play by the removal only while the game
     // goes on; a country torn down deletes its own units on every machine.
-    const bool client = IsNetworkClient() && detach;
+    const bool client = CountryIsNetworkClient() && detach;
     const std::int32_t index = GetIndex();
 
     // 1. Units fighting leave their sides; an emptied side ends its combat.

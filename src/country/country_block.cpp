@@ -62,7 +62,7 @@ bool TakeFloat(const ScriptToken& value, float& field) {
     field = ParseFloat(value.text);
     return true;
 }
-bool TakeInt(const ScriptToken& value, std::int32_t& field) {
+bool CountryBlockTakeInt(const ScriptToken& value, std::int32_t& field) {
     if (value.type != kTokenNumber) return false;
     field = ScriptTextToInt(value.text);
     return true;
@@ -304,8 +304,8 @@ int ReadKey(ParseContext* context, CKVCountry& country, BlockState& state) {
             country.elector = ScriptTextToInt(value.text);
             country.electorknown = 1;
             return 1;
-        case KW_colonialattempts: TakeInt(value, country.colonialattempts); return 1;
-        case KW_whiteman: TakeInt(value, country.whiteman); return 1;
+        case KW_colonialattempts: CountryBlockTakeInt(value, country.colonialattempts); return 1;
+        case KW_whiteman: CountryBlockTakeInt(value, country.whiteman); return 1;
         case KW_colonialnation:
         case KW_major: {
             std::uint8_t& flag = context->key.type == KW_major ? country.major : country.colonialnation;
@@ -337,8 +337,8 @@ int ReadKey(ParseContext* context, CKVCountry& country, BlockState& state) {
         case KW_combatlosses: return ReadMember(context, [&] { return country.combatlosses.Read(context); });
         case KW_attritionlosses: return ReadMember(context, [&] { return country.attritionlosses.Read(context); });
         case KW_disbandlosses: return ReadMember(context, [&] { return country.disbandlosses.Read(context); });
-        case KW_cancelledloans: TakeInt(value, country.cancelledloans); return 1;
-        case KW_extendedloans: TakeInt(value, country.extendedloans); return 1;
+        case KW_cancelledloans: CountryBlockTakeInt(value, country.cancelledloans); return 1;
+        case KW_extendedloans: CountryBlockTakeInt(value, country.extendedloans); return 1;
         case KW_warexhaustion: country.warexhaustion = ParseFloat(value.text); return 1;
         case KW_treasury: {
             float amount = 0.0f;
@@ -512,7 +512,7 @@ int ReadKey(ParseContext* context, CKVCountry& country, BlockState& state) {
                                    : country.missionaries) = stock;
             return 1;
         }
-        case KW_loansize: TakeInt(value, country.loansize); return 1;
+        case KW_loansize: CountryBlockTakeInt(value, country.loansize); return 1;
         default:
             ReportParseError(context, "Country : Unexpected field");
             return -2;

@@ -38,7 +38,7 @@ using namespace province_terms;
 
 namespace {
 
-const CKVDipRelation* RecordOf(const CKVCountry& country, std::int32_t index) {
+const CKVDipRelation* CountryCountersRecordOf(const CKVCountry& country, std::int32_t index) {
     return country.diplomacy != nullptr && index >= 0 && index < kRelationRecordCount
                ? &country.diplomacy->relationrecords[index]
                : nullptr;
@@ -83,7 +83,7 @@ void CKVCountry::UpdateCounters() {
     // which keeps the records from streaming in by themselves.
     std::array<bool, kCountryIndexCount> knownCapitals{};
     for (std::int32_t i = 0; i < count; ++i) {
-        if (const CKVDipRelation* record = RecordOf(*this, i)) {
+        if (const CKVDipRelation* record = CountryCountersRecordOf(*this, i)) {
             __builtin_prefetch(&record->atwar);
             __builtin_prefetch(&record->access);
         }
@@ -97,7 +97,7 @@ void CKVCountry::UpdateCounters() {
         if (other == nullptr) continue;
         const bool knowsCapital = discovered ? knowsCapitalOf(*other) : knownCapitals[static_cast<std::size_t>(i)];
         if (i != 0 && !IsReservedIndex(i) && knowsCapital) ++knowncountries;
-        const CKVDipRelation* record = RecordOf(*this, i);
+        const CKVDipRelation* record = CountryCountersRecordOf(*this, i);
         if (record != nullptr && record->trade != 0) ++tradeagreements;
         if ((traderestrictions != 0 && i != self) || (record != nullptr && record->refusetrade != 0)) ++traderefusals;
         if (record != nullptr && record->vassal != 0 &&
@@ -133,7 +133,7 @@ void CKVCountry::UpdateCounters() {
         CKVCountry* occupier = p->GetController();
         if (occupier != nullptr && occupier != this && IsOrdinaryCountryIndex(occupier->GetIndex()) &&
             !selfReserved) {
-            const CKVDipRelation* record = RecordOf(*this, occupier->GetIndex());
+            const CKVDipRelation* record = CountryCountersRecordOf(*this, occupier->GetIndex());
             if (record == nullptr || record->atwar == 0) {
                 // Peace hands the province back to its owner.
                 p->control = GetCurrentDate();

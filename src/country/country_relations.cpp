@@ -22,7 +22,7 @@ bool IsHostileReservedCountry(std::int32_t index) {
                           index == GetPiratesCountryIndex());
 }
 
-const CKVDipRelation* RecordToward(const CKVCountry& country, std::int32_t index) {
+const CKVDipRelation* CountryRelationsRecordToward(const CKVCountry& country, std::int32_t index) {
     return index >= 0 && index < kRelationRecordCount ? &country.diplomacy->relationrecords[index] : nullptr;
 }
 
@@ -137,13 +137,13 @@ bool CKVCountry::IsAtWarWith(std::int32_t country) const {
 }
 
 bool CKVCountry::HasAnyAllianceWith(std::int32_t country) const {
-    const CKVDipRelation* r = RecordToward(*this, country);
+    const CKVDipRelation* r = CountryRelationsRecordToward(*this, country);
     return r != nullptr && (r->dynastic || r->military || r->cobelligerent || r->vassal || r->overlord);
 }
 
 bool CKVCountry::IsWarAllyOrVassal(std::int32_t country) const {
     if (country == GetIndex()) return true;
-    const CKVDipRelation* r = RecordToward(*this, country);
+    const CKVDipRelation* r = CountryRelationsRecordToward(*this, country);
     return r != nullptr && (r->cobelligerent || r->vassal);
 }
 

@@ -46,7 +46,7 @@ void SendBoost(const CKVCountry& c, std::int32_t branch) {
         new CKVBoostEvent(_CKVEVT_REQ_BOOST_INVESTMENT_, kDomesticServerID, amount, branch, c.GetIndex()));
 }
 
-CKVNewUnitOrder BuildOrder(std::int32_t province, const CKVID& unit, const CKVID& agent) {
+CKVNewUnitOrder CountrySendersBuildOrder(std::int32_t province, const CKVID& unit, const CKVID& agent) {
     CKVNewUnitOrder order;
     order.province = province;
     order.orderDate = GetCurrentDate();
@@ -401,7 +401,7 @@ void CKVCountry::SendBuildArmy(std::int32_t province, std::int32_t infantry, std
                                std::int32_t artillery, const CKVID& unit, const CKVID& agent) {
     const CProvince* p = GetProvince(province);
     if (p == nullptr || p->GetOwner() != this) return;
-    auto* event = new CKVBuildArmyEvent(_CKVEVT_BUILD_ARMY_, GetID(), BuildOrder(province, unit, agent));
+    auto* event = new CKVBuildArmyEvent(_CKVEVT_BUILD_ARMY_, GetID(), CountrySendersBuildOrder(province, unit, agent));
     event->GetRecord().infantry = infantry;
     event->GetRecord().cavalry = cavalry;
     event->GetRecord().artillery = artillery;
@@ -412,7 +412,7 @@ void CKVCountry::SendBuildFleet(std::int32_t province, std::int32_t warships, st
                                 std::int32_t transports, const CKVID& unit, const CKVID& agent) {
     const CProvince* p = GetProvince(province);
     if (p == nullptr || p->GetOwner() != this) return;
-    auto* event = new CKVBuildFleetEvent(_CKVEVT_BUILD_FLEET_, GetID(), BuildOrder(province, unit, agent));
+    auto* event = new CKVBuildFleetEvent(_CKVEVT_BUILD_FLEET_, GetID(), CountrySendersBuildOrder(province, unit, agent));
     event->GetRecord().warships = static_cast<std::int16_t>(std::clamp(warships, -32768, 32767));
     event->GetRecord().galleys = static_cast<std::int16_t>(std::clamp(galleys, -32768, 32767));
     event->GetRecord().transports = static_cast<std::int16_t>(std::clamp(transports, -32768, 32767));

@@ -18,7 +18,7 @@
 
 namespace {
 
-CKVCountryDB* g_database = nullptr;
+CKVCountryDB* g_countrydbDatabase = nullptr;
 CKVID g_piratesID = kNullID;
 // While true, the constructor reads no file (the tests' tag tables).
 bool g_withoutFiles = false;
@@ -175,8 +175,8 @@ void CKVCountryDB::Load() {
     countries.push_back(std::move(placeholder));
 
     // 2. countries.txt, every top-level entry a country.
-    CKVCountryDB* previous = g_database;
-    g_database = this;  // tag lookups during the load see this database
+    CKVCountryDB* previous = g_countrydbDatabase;
+    g_countrydbDatabase = this;  // tag lookups during the load see this database
     ScopedLogLines logLines("db\\countries.txt");
     if (auto list = read_hat_file("db\\countries.txt")) {
         for (association& entry : *list) ReadCountry(entry);
@@ -195,7 +195,7 @@ void CKVCountryDB::Load() {
 
     // 6.
     ReadCountryStatusBarColours();
-    g_database = previous;
+    g_countrydbDatabase = previous;
 
     // 7.
     if (hiddenCountry == -1 || mercenariesCountry == -1 || nativesCountry == -1 ||
@@ -371,43 +371,43 @@ void CKVCountryDB::SetFlagName(std::int32_t index, const char* name) {
 
 // ------------------------------------------------------- global functions
 
-CKVCountryDB* GetCountryDB() { return g_database; }
+CKVCountryDB* GetCountryDB() { return g_countrydbDatabase; }
 
 void CreateCountryDB() {
     DestroyCountryDB();
     auto* database = new CKVCountryDB();
-    g_database = database;
+    g_countrydbDatabase = database;
 }
 
 void DestroyCountryDB() {
-    delete g_database;
-    g_database = nullptr;
+    delete g_countrydbDatabase;
+    g_countrydbDatabase = nullptr;
 }
 
-bool HasCountryDB() { return g_database != nullptr; }
+bool HasCountryDB() { return g_countrydbDatabase != nullptr; }
 
-std::int32_t GetCountryCount() { return g_database != nullptr ? g_database->GetCount() : 0; }
+std::int32_t GetCountryCount() { return g_countrydbDatabase != nullptr ? g_countrydbDatabase->GetCount() : 0; }
 
 std::int32_t CountryIndexFromTag(const char* tag) {
-    if (g_database == nullptr || tag == nullptr) return 0;
-    for (std::int32_t i = 1; i < g_database->GetCount(); ++i)
-        if (CompareEntryNames(g_database->countries[static_cast<std::size_t>(i)]->tag.c_str(), tag) == 0)
+    if (g_countrydbDatabase == nullptr || tag == nullptr) return 0;
+    for (std::int32_t i = 1; i < g_countrydbDatabase->GetCount(); ++i)
+        if (CompareEntryNames(g_countrydbDatabase->countries[static_cast<std::size_t>(i)]->tag.c_str(), tag) == 0)
             return i;
     return 0;
 }
 
 const char* CountryTagFromIndex(std::int32_t index) {
-    if (g_database == nullptr) return "---";
+    if (g_countrydbDatabase == nullptr) return "---";
     // Records sit at their index; the index field says so.
-    const CountryRecord* record = g_database->GetRecord(index);
+    const CountryRecord* record = g_countrydbDatabase->GetRecord(index);
     return record != nullptr && record->index == index ? record->tag.c_str() : "---";
 }
 
 const char* GetCountryDisplayName(std::int32_t index) { return GetText(CountryTagFromIndex(index)); }
 
 void ClearCountryFlagNames() {
-    if (g_database == nullptr) return;
-    for (auto& record : g_database->countries) record->flagName.clear();
+    if (g_countrydbDatabase == nullptr) return;
+    for (auto& record : g_countrydbDatabase->countries) record->flagName.clear();
 }
 
 bool IsValidTagText(const char* text) {
@@ -419,8 +419,8 @@ bool IsValidTagText(const char* text) {
 
 namespace {
 std::int32_t Reserved(std::int32_t CKVCountryDB::*field) {
-    if (g_database == nullptr) return 0;
-    const std::int32_t index = g_database->*field;
+    if (g_countrydbDatabase == nullptr) return 0;
+    const std::int32_t index = g_countrydbDatabase->*field;
     return index > 0 ? index : 0;
 }
 }  // namespace
@@ -432,14 +432,14 @@ std::int32_t GetMercenariesCountryIndex() { return Reserved(&CKVCountryDB::merce
 std::int32_t GetHiddenCountryIndex() { return Reserved(&CKVCountryDB::hiddenCountry); }
 
 bool IsOrdinaryCountryIndex(std::int32_t index) {
-    if (g_database == nullptr || index <= 0 || index >= g_database->GetCount()) return false;
-    const CKVCountryDB& db = *g_database;
+    if (g_countrydbDatabase == nullptr || index <= 0 || index >= g_countrydbDatabase->GetCount()) return false;
+    const CKVCountryDB& db = *g_countrydbDatabase;
     return index != db.hiddenCountry && index != db.mercenariesCountry && index != db.nativesCountry &&
            index != db.piratesCountry && index != db.rebelsCountry;
 }
 
 void AddNationalProvince(std::int32_t countryIndex, std::int32_t provinceId) {
-    CountryRecord* record = g_database != nullptr ? g_database->GetRecord(countryIndex) : nullptr;
+    CountryRecord* record = g_countrydbDatabase != nullptr ? g_countrydbDatabase->GetRecord(countryIndex) : nullptr;
     if (record != nullptr && !record->nationalProvinces.Contains(provinceId))
         record->nationalProvinces.AddTail(provinceId);
 }
@@ -448,7 +448,7 @@ void StorePiratesID() { g_piratesID = CKVID{kIdTypeCountry, GetPiratesCountryInd
 CKVID GetPiratesID() { return g_piratesID; }
 
 std::int32_t GetCountryColour(std::int32_t index) {
-    const CountryRecord* record = g_database != nullptr ? g_database->GetRecord(index) : nullptr;
+    const CountryRecord* record = g_countrydbDatabase != nullptr ? g_countrydbDatabase->GetRecord(index) : nullptr;
     return record != nullptr ? record->colour : kNoCountryColour;
 }
 
@@ -500,8 +500,8 @@ void ReadReligiousLeaderBlock(CKVCountryDB& db, association& block) {
 }  // namespace
 
 void ReadReligionsSpecial() {
-    if (g_database == nullptr) return;
-    CKVCountryDB& db = *g_database;
+    if (g_countrydbDatabase == nullptr) return;
+    CKVCountryDB& db = *g_countrydbDatabase;
     db.defaultEmperor = -1;
     db.electionBonus.Clear();
     db.religiousLeaders.clear();
@@ -603,18 +603,18 @@ void ReadCountryStatusBarColours() {
 
 void SetCountryTag(std::int32_t index, const char* tag) {
     if (tag == nullptr || index < 0 || index > kMaxCountries) return;
-    if (g_database == nullptr) {
+    if (g_countrydbDatabase == nullptr) {
         g_withoutFiles = true;
-        g_database = new CKVCountryDB();
+        g_countrydbDatabase = new CKVCountryDB();
         g_withoutFiles = false;
     }
-    while (g_database->GetCount() <= index) {
+    while (g_countrydbDatabase->GetCount() <= index) {
         auto record = std::make_unique<CountryRecord>();
-        record->index = g_database->GetCount();
+        record->index = g_countrydbDatabase->GetCount();
         record->tag = "---";
-        g_database->countries.push_back(std::move(record));
+        g_countrydbDatabase->countries.push_back(std::move(record));
     }
-    g_database->countries[static_cast<std::size_t>(index)]->tag = std::string(tag).substr(0, 3);
+    g_countrydbDatabase->countries[static_cast<std::size_t>(index)]->tag = std::string(tag).substr(0, 3);
 }
 
 void ResetCountryTags() { DestroyCountryDB(); }

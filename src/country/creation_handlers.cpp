@@ -37,7 +37,7 @@ void AddOnce(CList<std::int32_t>& list, std::int32_t value) {
     if (!list.Contains(value)) list.AddTail(value);
 }
 
-std::vector<std::int32_t> Ids(const CList<std::int32_t>& list) {
+std::vector<std::int32_t> CreationIds(const CList<std::int32_t>& list) {
     std::vector<std::int32_t> ids;
     for (auto it = list.Begin(); it.IsValid(); it.Advance()) ids.push_back(it.Get());
     return ids;
@@ -83,8 +83,8 @@ int CKVCountry::OnCreateCountry(CKVEvent* event) {
         made->SetTechGroup(record->group);
         std::snprintf(made->aifile, sizeof made->aifile, "%s", record->ai.c_str());
         if (IsAuthority() && made->aifile[0] != '\0') LoadAIPreferencesFile(made->aifile, *made->preferences);
-        for (const std::int32_t id : Ids(record->minimum)) AddOnce(made->nationalprovinces, id);
-        for (const std::int32_t id : Ids(record->extra)) {
+        for (const std::int32_t id : CreationIds(record->minimum)) AddOnce(made->nationalprovinces, id);
+        for (const std::int32_t id : CreationIds(record->extra)) {
             if (made->ownedprovinces.Contains(id))
                 AddOnce(made->nationalprovinces, id);
             else
@@ -92,7 +92,7 @@ int CKVCountry::OnCreateCountry(CKVEvent* event) {
         }
     }
 
-    for (const std::int32_t id : Ids(knownprovinces)) {
+    for (const std::int32_t id : CreationIds(knownprovinces)) {
         CProvince* p = GetProvince(id);
         if (p == nullptr) continue;
         AddOnce(made->knownprovinces, id);

@@ -49,7 +49,7 @@ bool IsRecent(const GameDate& date) {
     return std::int64_t{span.year} * 12 + span.month < kGuaranteeMonths;
 }
 
-bool IsNumber(const ScriptToken& token) {
+bool DiplomacyIsNumber(const ScriptToken& token) {
     return token.type == kTokenNumber || token.type == kTokenDecimal;
 }
 
@@ -542,7 +542,7 @@ int CKVDipRelation::Read(ParseContext* context) {
                 return 1;
             }
             case KW_value:
-                if (IsNumber(v)) value = ParseFloat(v.text);
+                if (DiplomacyIsNumber(v)) value = ParseFloat(v.text);
                 return 1;
             case KW_trade:
                 trade = v.type == KW_yes ? 1 : 0;

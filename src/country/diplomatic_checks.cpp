@@ -20,7 +20,7 @@
 
 namespace {
 
-bool InTable(std::int32_t index) { return index >= 0 && index < kCountryIndexCount; }
+bool DiplomaticChecksInTable(std::int32_t index) { return index >= 0 && index < kCountryIndexCount; }
 
 const ContinentRecord* CapitalContinent(const CKVCountry& country) {
     const CProvince* capital = country.GetCapitalProvince();
@@ -42,7 +42,7 @@ bool CapitalHasBadboyPenalty(const CKVCountry& country) {
 }
 
 bool CKVCountry::HasTruceWith(std::int32_t country) const {
-    if (country == GetIndex() || !InTable(country)) return false;
+    if (country == GetIndex() || !DiplomaticChecksInTable(country)) return false;
     GameDate span = GetCurrentDate();
     DateDifference(wardates[country], span);
     const std::int64_t months = std::int64_t{span.year} * 12 + span.month;
@@ -65,7 +65,7 @@ bool CKVCountry::IsAllyAtWarWith(const CList<std::int32_t>& countries, std::int3
     const CKVCountry* c = GetCountryByIndex(country);
     if (c == nullptr) return false;
     for (auto* node = countries.GetHead(); node != nullptr; node = node->next)
-        if (InTable(node->item) && GetCountryByIndex(node->item) != nullptr &&
+        if (DiplomaticChecksInTable(node->item) && GetCountryByIndex(node->item) != nullptr &&
             c->diplomacy->relationrecords[node->item].atwar != 0)
             return true;
     return false;

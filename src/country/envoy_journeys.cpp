@@ -63,12 +63,12 @@ enum : std::int32_t {
 constexpr float kMissionaryConverted = 1.0f;
 constexpr float kMissionaryFailed = -1.0f;
 
-bool IsProvinceId(std::int32_t id) { return id >= kFirstProvinceId && id <= kLastProvinceId; }
+bool EnvoyJourneysIsProvinceId(std::int32_t id) { return id >= kFirstProvinceId && id <= kLastProvinceId; }
 
 // The colonisation event's province; null (after a log line) when it is
 // none.
 CProvince* EnvoyProvince(const CKVCountry& country, const CKVColonisationEventData& data, const char* what) {
-    CProvince* province = IsProvinceId(data.province) ? GetProvince(data.province) : nullptr;
+    CProvince* province = EnvoyJourneysIsProvinceId(data.province) ? GetProvince(data.province) : nullptr;
     if (province == nullptr)
         MOD_LOG("%s of country %d refused: no province %d\n", what, country.GetIndex(), data.province);
     return province;

@@ -14,13 +14,13 @@
 
 namespace {
 
-const ReligionRecord* StateReligion(const CKVCountry& country) {
+const ReligionRecord* EnvoysStateReligion(const CKVCountry& country) {
     const ReligionRecord* record = GetReligionRecord(country.GetReligion());
     return record != nullptr ? record : GetReligionRecord(0);
 }
 
 float ReligionTerm(const CKVCountry& country, float ReligionRecord::*term) {
-    const ReligionRecord* record = StateReligion(country);
+    const ReligionRecord* record = EnvoysStateReligion(country);
     return record != nullptr ? record->*term : 0.0f;
 }
 
@@ -75,7 +75,7 @@ const char* Sign(float value) { return value > 0.0f ? "+" : ""; }
 
 // "%s%.2f %s" with the religion's bonus and name.
 void ReligionLine(EnvoyText& text, const CKVCountry& country, float ReligionRecord::*term, bool zeroIsPlus) {
-    const ReligionRecord* record = StateReligion(country);
+    const ReligionRecord* record = EnvoysStateReligion(country);
     const float bonus = record != nullptr ? record->*term : 0.0f;
     const std::string name = record != nullptr ? GetReligionDisplayName(*record) : std::string();
     const char* sign = zeroIsPlus ? (bonus >= 0.0f ? "+" : "") : Sign(bonus);

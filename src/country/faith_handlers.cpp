@@ -41,7 +41,7 @@ enum : std::int32_t {
 
 constexpr std::int32_t kReligionBoostLockYears = 10;
 
-std::int32_t DefineInt(int entry) { return static_cast<std::int32_t>(std::trunc(GetDefine(entry))); }
+std::int32_t FaithDefineInt(int entry) { return static_cast<std::int32_t>(std::trunc(GetDefine(entry))); }
 
 bool IsReligionIndex(std::int32_t index) { return index >= 0 && index < GetReligionCount(); }
 
@@ -113,8 +113,8 @@ int CKVCountry::OnExecChangeReligion(CKVEvent* event) {
 
     const bool differs = !Alike(old, now);
     if (differs) {
-        if (data.noStabilityCost == 0) LoseStability(DefineInt(DEF_COUNTRY_STAB_CHANGERELIGION));
-        badboy = std::max(0.0f, badboy + static_cast<float>(DefineInt(DEF_COUNTRY_BB_CHANGERELIGION)));
+        if (data.noStabilityCost == 0) LoseStability(FaithDefineInt(DEF_COUNTRY_STAB_CHANGERELIGION));
+        badboy = std::max(0.0f, badboy + static_cast<float>(FaithDefineInt(DEF_COUNTRY_BB_CHANGERELIGION)));
         for (std::int32_t i = 1; i < kCountryIndexCount; ++i) {
             const CKVCountry* other = GetCountryByIndex(i);
             if (other == nullptr || other == this) continue;

@@ -42,7 +42,7 @@ bool YieldsTaxTo(const CProvince& province, const CKVCountry& country) {
     return province.GetController() == &country && province.looted == 0;
 }
 
-bool IsFantasyMode() {
+bool IncomeIsFantasyMode() {
     const CKVGlobal* global = GetGlobalState();
     return (global != nullptr && global->IsFantasy()) || IsFantasyGame();
 }
@@ -141,7 +141,7 @@ void CKVCountry::UpdateCitiesMonthly() {
         CProvince* province = GetProvince(city->GetLocation());
         if (province == nullptr) continue;
         // 1. Old colonies take the country's culture.
-        if (!city->IsFullCity() && (IsFantasyMode() || ContinentChangesCulture(*province)) &&
+        if (!city->IsFullCity() && (IncomeIsFantasyMode() || ContinentChangesCulture(*province)) &&
             year - province->nationalism.GetYear() >= 30 &&
             province->GetCulture() != province->GetBaseCulture()) {
             if (!culture->HasCulture(province->GetCulture())) province->SetCulture(primary);

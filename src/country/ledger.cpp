@@ -30,7 +30,7 @@ float Sum(const float* values, int count) {
     return total;
 }
 
-bool IsNumber(const ScriptToken& token) {
+bool LedgerIsNumber(const ScriptToken& token) {
     return token.type == kTokenNumber || token.type == kTokenDecimal;
 }
 
@@ -107,10 +107,10 @@ int CLedger::Read(ParseContext* context) {
             case KW_lastyearincome: values = lastYearIncome, size = kIncomeCategories; break;
             case KW_lastyearexpense: values = lastYearExpenses, size = kExpenseCategories; break;
             case KW_lastmonthincome:
-                if (IsNumber(context->value)) lastMonthIncomeTotal = ParseFloat(context->value.text);
+                if (LedgerIsNumber(context->value)) lastMonthIncomeTotal = ParseFloat(context->value.text);
                 return 1;
             case KW_lastmonthexpense:
-                if (IsNumber(context->value)) lastMonthExpenseTotal = ParseFloat(context->value.text);
+                if (LedgerIsNumber(context->value)) lastMonthExpenseTotal = ParseFloat(context->value.text);
                 return 1;
             default:
                 ReportParseError(context, "Ledger : Unexpected field");
@@ -154,7 +154,7 @@ int CKVLosses::Read(ParseContext* context) {
                 if (context->value.type == kTokenOpenBrace && SkipBlock(context) < 0) return -1;
                 return 1;
         }
-        if (IsNumber(context->value)) counters[kind] = ParseFloat(context->value.text);
+        if (LedgerIsNumber(context->value)) counters[kind] = ParseFloat(context->value.text);
         return 1;
     });
 }

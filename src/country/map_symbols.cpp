@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kEmptyPicture = "gfx\\empty.bmp";
+constexpr const char* kMapSymbolsEmptyPicture = "gfx\\empty.bmp";
 constexpr const char* kShieldPalette = "palette_shield.bmp";
 
 struct MarkerFile {
@@ -34,8 +34,8 @@ constexpr MarkerFile kMarkers[] = {
 }  // namespace
 
 CountryMapSymbols::CountryMapSymbols() {
-    entries_[kShield] = Entry{kEmptyPicture, kShieldPalette, nullptr};
-    entries_[kSmallShield] = Entry{kEmptyPicture, kShieldPalette, nullptr};
+    entries_[kShield] = Entry{kMapSymbolsEmptyPicture, kShieldPalette, nullptr};
+    entries_[kSmallShield] = Entry{kMapSymbolsEmptyPicture, kShieldPalette, nullptr};
     const bool styled = GetInterfaceStyleName() != nullptr;
     for (const MarkerFile& marker : kMarkers) {
         Entry& entry = entries_[marker.symbol];

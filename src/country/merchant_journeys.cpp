@@ -97,14 +97,14 @@ void Decline(CKVCOT& centre) {
     if (!IsFantasy()) centre.AddFailure(-kDeclinePerMerchant);
 }
 
-const char* ProvinceName(std::int32_t province) {
+const char* MerchantJourneysProvinceName(std::int32_t province) {
     const CProvince* p = GetProvince(province);
     return p != nullptr ? p->GetName() : "";
 }
 
 void FailureMessage(const CKVCountry& country, std::int32_t province) {
     if (country.IsLocalPlayer())
-        PostProvinceMessage(kMessageMerchantFailed, country.GetIndex(), province, {ProvinceName(province)});
+        PostProvinceMessage(kMessageMerchantFailed, country.GetIndex(), province, {MerchantJourneysProvinceName(province)});
 }
 
 bool HasTradeAgreement(const CKVCountry& country, std::int32_t other) {
@@ -295,7 +295,7 @@ int CKVCountry::OnExecMerchantSuccess(CKVEvent* event) {
             seat != nullptr && GetGeographyDB() != nullptr ? GetGeographyDB()->GetContinent(seat->GetContinent())
                                                            : nullptr;
         if (CapitalHasWhitemanPenalty(*this) && (continent == nullptr || !continent->whiteman_penalty)) ++whiteman;
-        if (IsLocalPlayer()) PostProvinceMessage(kMessageMerchantPlaced, self, province, {ProvinceName(province)});
+        if (IsLocalPlayer()) PostProvinceMessage(kMessageMerchantPlaced, self, province, {MerchantJourneysProvinceName(province)});
         CKVCOTMerchant* entry = centre->FindMerchant(self);
         if (entry == nullptr) {
             centre->RestartMerchant(self)->SetLevel(1.0f);
@@ -303,12 +303,12 @@ int CKVCountry::OnExecMerchantSuccess(CKVEvent* event) {
             entry->SetLevel(entry->GetLevel() + 1.0f);
             UpdateMonopoly(*centre, *entry);
             if (entry->GetLevel() > 5.0f) {
-                if (IsLocalPlayer()) PostProvinceMessage(kMessageMonopoly, self, province, {ProvinceName(province)});
+                if (IsLocalPlayer()) PostProvinceMessage(kMessageMonopoly, self, province, {MerchantJourneysProvinceName(province)});
             } else if (const CKVCountry* local = GetLocalPlayer();
                        local != nullptr && local != this && GetProvince(capital) != nullptr &&
                        GetProvince(capital)->IsKnownTo(local->GetIndex())) {
                 PostProvinceMessage(kMessageMonopolyOther, local->GetIndex(), province,
-                                    {GetCountryDisplayName(self), ProvinceName(province)});
+                                    {GetCountryDisplayName(self), MerchantJourneysProvinceName(province)});
             }
         } else {
             DeliverEventNow(new CKVGenericEvent(_CKVEVT_GET_MERCHANT_, GetID()));
@@ -344,10 +344,10 @@ int CKVCountry::OnLoseTradeLevel(CKVEvent* event) {
         if (IsLocalPlayer()) {
             const std::string levelText = std::to_string(static_cast<std::int32_t>(std::trunc(level)));
             PostProvinceMessage(kMessageMerchantLost, self, province,
-                                {levelText.c_str(), ProvinceName(province), CountryTagFromIndex(data.winner)});
+                                {levelText.c_str(), MerchantJourneysProvinceName(province), CountryTagFromIndex(data.winner)});
         } else if (const CKVCountry* local = GetLocalPlayer(); local != nullptr && local->GetIndex() == data.winner) {
             PostProvinceMessage(kMessageMerchantOusted, data.winner, province,
-                                {GetCountryDisplayName(self), ProvinceName(province)});
+                                {GetCountryDisplayName(self), MerchantJourneysProvinceName(province)});
         }
         if (level < 1.0f) centre->RemoveMerchantsOf(self);
     }

@@ -44,7 +44,7 @@ constexpr std::int32_t kCategoryEstablishment = 4;  // BVPEST
 // The provinces the exchange of discoveries walks.
 constexpr std::int32_t kLastSharedProvince = 2019;
 
-CProvince* MapProvince(std::int32_t id) { return id >= 1 && id <= kLastProvinceId ? GetProvince(id) : nullptr; }
+CProvince* MissionMapProvince(std::int32_t id) { return id >= 1 && id <= kLastProvinceId ? GetProvince(id) : nullptr; }
 
 bool IsActiveMission(const CKVCountry& country, const CKVID& mission) {
     for (const CKVID& slot : country.missions)
@@ -141,7 +141,7 @@ int CKVCountry::OnDiscoverProvince(CKVEvent* event) {
     CKVProvEventData data;
     ReadEventAs(*event, data);
     const std::int32_t id = data.value;
-    CProvince* p = MapProvince(id);
+    CProvince* p = MissionMapProvince(id);
     if (p == nullptr) {
         MOD_LOG("Discovery refused: province %d is outside the map\n", id);
         return kEventTaken;
@@ -180,7 +180,7 @@ int CKVCountry::OnDiscoverProvince(CKVEvent* event) {
     }
     // 5. The owner and its capital become known too.
     CKVCountry* owner = p->GetOwner();
-    const CProvince* seat = owner != nullptr ? MapProvince(owner->capital) : nullptr;
+    const CProvince* seat = owner != nullptr ? MissionMapProvince(owner->capital) : nullptr;
     if (owner != nullptr && owner != this && seat != nullptr && !seat->IsKnownTo(GetIndex())) {
         DeliverEventNow(new CKVCountryEvent(_CKVEVT_DISCOVERCOUNTRY_, GetID(), owner->GetIndex()));
         DeliverEventNow(new CKVProvEvent(_CKVEVT_DISCOVERPROVINCE_, GetID(), owner->capital));
@@ -228,7 +228,7 @@ int CKVCountry::OnSwitchAllegiance(CKVEvent* event) {
 int CKVCountry::OnExecBuildFacility(CKVEvent* event) {
     CKVBuildFacilityEventData data;
     ReadEventAs(*event, data);
-    CProvince* p = MapProvince(data.province);
+    CProvince* p = MissionMapProvince(data.province);
     CKVCity* city = p != nullptr ? p->GetCity() : nullptr;
     if (city == nullptr || data.facilityKind < CKVCity::kLuxury || data.facilityKind > CKVCity::kGoods ||
         !std::isfinite(data.price) || data.price < 0.0f) {
@@ -256,7 +256,7 @@ int CKVCountry::OnExecBuildFacility(CKVEvent* event) {
 int CKVCountry::OnBuildFacility(CKVEvent* event) {
     CKVProvEventData data;
     ReadEventAs(*event, data);
-    CProvince* p = MapProvince(data.value);
+    CProvince* p = MissionMapProvince(data.value);
     if (p == nullptr) {
         MOD_LOG("Manufactory refused: province %d is outside the map\n", data.value);
         return kEventTaken;
@@ -275,7 +275,7 @@ int CKVCountry::OnRenameObject(CKVEvent* event) {
     char name[sizeof data.name] = {};
     for (std::size_t i = 0; i + 1 < sizeof name && data.name[i] != '\0'; ++i) name[i] = data.name[i];
     if (data.object.type == kIdTypeProvince) {
-        CProvince* p = MapProvince(data.object.id);
+        CProvince* p = MissionMapProvince(data.object.id);
         if (p == nullptr) {
             MOD_LOG("Renaming refused: province %d is outside the map\n", data.object.id);
             return kEventTaken;

@@ -41,7 +41,7 @@ enum : std::int32_t {
 // A loan amount becomes a whole number of ducats: it must fit one.
 constexpr float kLargestLoan = 2.0e9f;
 
-bool InTable(std::int32_t index) { return index >= 0 && index < kCountryIndexCount; }
+bool MoneyInTable(std::int32_t index) { return index >= 0 && index < kCountryIndexCount; }
 
 std::int32_t Whole(int define) { return static_cast<std::int32_t>(std::trunc(GetDefine(define))); }
 
@@ -71,7 +71,7 @@ void DeleteLoan(CKVCountry& country, CKVLoan* loan) {
 
 // The lending country of a loan; null for the bank or a country not in play.
 CKVCountry* LendingCountry(const CKVLoan& loan) {
-    if (loan.IsFromBank() || loan.lender.type != kIdTypeCountry || !InTable(loan.lender.id)) return nullptr;
+    if (loan.IsFromBank() || loan.lender.type != kIdTypeCountry || !MoneyInTable(loan.lender.id)) return nullptr;
     return GetCountryByIndex(loan.lender.id);
 }
 
@@ -334,7 +334,7 @@ int CKVCountry::OnExecBoostInvestment(CKVEvent* event) {
 int CKVCountry::OnSendGift(CKVEvent* event) {
     GiftData data;
     ReadEventAs(*event, data);
-    if (!Finite({data.amount}) || !InTable(data.country)) {
+    if (!Finite({data.amount}) || !MoneyInTable(data.country)) {
         MOD_LOG("Gift to country %d refused: bad amount or giver %d\n", GetIndex(), data.country);
         return kEventTaken;
     }

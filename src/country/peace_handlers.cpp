@@ -72,7 +72,7 @@ void Points(std::int32_t country, float points) {
     if (CKVCountry* c = GetCountryByIndex(country)) c->basevp.AddPoints(kVpPeace, points);
 }
 
-const char* Name(std::int32_t index) { return GetCountryDisplayName(index); }
+const char* PeaceName(std::int32_t index) { return GetCountryDisplayName(index); }
 
 // Appends a template filled with the texts, cut at the buffer's end.
 void AppendTerm(std::string& out, const char* key, std::initializer_list<const char*> texts) {
@@ -85,13 +85,13 @@ void AppendTerm(std::string& out, const char* key, std::initializer_list<const c
 std::string BuildTermsText(const CKVPeaceOffer& offer, const PeaceParty& j, const PeaceParty& k) {
     std::string out;
     if (offer.annexation != 0) {
-        AppendTerm(out, "PEACETERM_ANNEX", {Name(j.country), Name(k.country)});
+        AppendTerm(out, "PEACETERM_ANNEX", {PeaceName(j.country), PeaceName(k.country)});
     } else if (offer.cash < 1.0f && offer.provincecount <= 0) {
         AppendTerm(out, "PEACETERM_QUO", {});
     } else {
         if (offer.cash > 0.0f) {
             char named[kTermsSize];
-            FormatTextTemplate(named, sizeof named, GetText("PEACETERM_CASH"), {Name(j.country)});
+            FormatTextTemplate(named, sizeof named, GetText("PEACETERM_CASH"), {PeaceName(j.country)});
             char filled[kTermsSize];
             FormatNumberTemplate(filled, sizeof filled, named, static_cast<std::int32_t>(offer.cash));
             out += filled;
@@ -107,13 +107,13 @@ std::string BuildTermsText(const CKVPeaceOffer& offer, const PeaceParty& j, cons
             if (old == nullptr || old->GetIndex() == jLeader || j.separate != 0)
                 FormatTextTemplate(part, sizeof part, "%s", {name});
             else
-                FormatTextTemplate(part, sizeof part, "%s (%s)", {name, Name(old->GetIndex())});
-            AppendTerm(out, "PEACETERM_PROV", {part, Name(newOwner)});
+                FormatTextTemplate(part, sizeof part, "%s (%s)", {name, PeaceName(old->GetIndex())});
+            AppendTerm(out, "PEACETERM_PROV", {part, PeaceName(newOwner)});
             out += i == 1 ? " & " : i > 1 ? ", " : ". ";
         }
-        if (offer.access != 0) AppendTerm(out, "PEACETERM_ACCESS", {Name(j.country)});
-        if (offer.vassal != 0) AppendTerm(out, "PEACETERM_VASSAL", {Name(j.country)});
-        if (offer.religion != 0) AppendTerm(out, "PEACETERM_CONV", {Name(j.country)});
+        if (offer.access != 0) AppendTerm(out, "PEACETERM_ACCESS", {PeaceName(j.country)});
+        if (offer.vassal != 0) AppendTerm(out, "PEACETERM_VASSAL", {PeaceName(j.country)});
+        if (offer.religion != 0) AppendTerm(out, "PEACETERM_CONV", {PeaceName(j.country)});
     }
     if (out.size() > kTermsSize - 1) out.resize(kTermsSize - 1);
     return out;
@@ -400,14 +400,14 @@ int CKVCountry::OnExecAcceptPeace(CKVEvent* event) {
         const CKVCountry* from = GetCountryByIndex(offer->from);
         const std::int32_t toCapital = to != nullptr ? to->capital : -1;
         if (LocalPlayerIndex() == GetIndex()) {
-            PostGameMessageOneArg(kMessagePeaceAccepted, GetIndex(), Name(offer->to), "", toCapital);
+            PostGameMessageOneArg(kMessagePeaceAccepted, GetIndex(), PeaceName(offer->to), "", toCapital);
             ScheduleGenericEventInTenDays(GetMapDots());
         } else {
             const std::string terms = BuildTermsText(*offer, j, k);
             if ((to != nullptr && LocalPlayerKnowsCapitalOf(*to)) ||
                 (from != nullptr && LocalPlayerKnowsCapitalOf(*from)))
                 PostProvinceMessage(kMessagePeaceAcceptedOther, GetIndex(), toCapital,
-                                    {terms.c_str(), Name(offer->to), Name(offer->from)});
+                                    {terms.c_str(), PeaceName(offer->to), PeaceName(offer->from)});
         }
         // 10.
         if (offer->annexation != 0)

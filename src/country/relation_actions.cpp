@@ -66,7 +66,7 @@ bool RelationActionsInTable(std::int32_t index) { return index >= 0 && index < k
 
 CKVDipRelation& RecordOf(CKVCountry& from, std::int32_t to) { return from.diplomacy->relationrecords[to]; }
 
-const char* NameOf(std::int32_t index) { return GetCountryDisplayName(index); }
+const char* RelationActionsNameOf(std::int32_t index) { return GetCountryDisplayName(index); }
 
 std::int32_t CapitalOf(const CKVCountry& country) { return country.capital; }
 
@@ -87,14 +87,14 @@ CKVCountry* ActingCountry(CKVEvent* event, CKVTwoCountryEventData& data) {
 // capital.
 void PostActionMessages(const CKVCountry& k, const CKVCountry& c, std::int32_t us, std::int32_t other, bool leadName) {
     const std::int32_t local = LocalPlayerIndex();
-    const char* lead = leadName ? NameOf(k.GetIndex()) : "";
+    const char* lead = leadName ? RelationActionsNameOf(k.GetIndex()) : "";
     if (local == c.GetIndex()) {
-        PostGameMessageOneArg(us, k.GetIndex(), NameOf(k.GetIndex()), lead);
+        PostGameMessageOneArg(us, k.GetIndex(), RelationActionsNameOf(k.GetIndex()), lead);
         return;
     }
     if (other <= 0 || local == k.GetIndex()) return;
     if (LocalPlayerKnowsCapitalOf(c))
-        PostGameMessageTwoArgs(other, k.GetIndex(), NameOf(k.GetIndex()), NameOf(c.GetIndex()), lead);
+        PostGameMessageTwoArgs(other, k.GetIndex(), RelationActionsNameOf(k.GetIndex()), RelationActionsNameOf(c.GetIndex()), lead);
 }
 
 float Months(int entry) { return GetDefine(entry); }
@@ -168,8 +168,8 @@ int CKVCountry::OnExecRelation(CKVEvent* event) {
     if (IsLocalPlayer() && data.price > -1.0f) {
         const std::string action = GetText(GetRelationActionKey(data.action));
         PostRelationChangeMessage(GetIndex(), GetRelationActionKey(data.action)[0] != '\0' ? action.c_str() : "",
-                                  GetText(GetRelationChangeKey(data.relationChange)), NameOf(o),
-                                  GetText(GetRelationStandingKey(RecordOf(*this, o).GetValue())), NameOf(o),
+                                  GetText(GetRelationChangeKey(data.relationChange)), RelationActionsNameOf(o),
+                                  GetText(GetRelationStandingKey(RecordOf(*this, o).GetValue())), RelationActionsNameOf(o),
                                   CapitalOf(*other));
     }
     return kEventTaken;
@@ -320,9 +320,9 @@ int CKVCountry::OnExecDOF(CKVEvent* /*event*/) {
     const std::string religion = shown != nullptr ? GetReligionDisplayName(*shown) : std::string();
     const std::int32_t local = LocalPlayerIndex();
     if (local == GetIndex())
-        PostGameMessageTwoArgs(kMessageWeDefender, GetIndex(), NameOf(GetIndex()), religion.c_str(), "");
+        PostGameMessageTwoArgs(kMessageWeDefender, GetIndex(), RelationActionsNameOf(GetIndex()), religion.c_str(), "");
     else if (LocalPlayerKnowsCapitalOf(*this))
-        PostGameMessageTwoArgs(kMessageOtherDefender, GetIndex(), NameOf(GetIndex()), religion.c_str(), "");
+        PostGameMessageTwoArgs(kMessageOtherDefender, GetIndex(), RelationActionsNameOf(GetIndex()), religion.c_str(), "");
     BookExpense(kExpenseGift, std::trunc(GetDefine(DEF_DOF_COST)));
     return kEventTaken;
 }
@@ -400,9 +400,9 @@ CKVCountry* TradeCounterpart(CKVCountry& self, CKVEvent* event, std::int32_t own
     if (other == nullptr || other == &self) return nullptr;
     const std::int32_t local = LocalPlayerIndex();
     if (local == self.GetIndex())
-        PostGameMessageOneArg(ownType, self.GetIndex(), NameOf(o), "", CapitalOf(*other));
+        PostGameMessageOneArg(ownType, self.GetIndex(), RelationActionsNameOf(o), "", CapitalOf(*other));
     else if (local == o)
-        PostGameMessageOneArg(otherType, o, NameOf(self.GetIndex()), "", CapitalOf(self));
+        PostGameMessageOneArg(otherType, o, RelationActionsNameOf(self.GetIndex()), "", CapitalOf(self));
     return other;
 }
 

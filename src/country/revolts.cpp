@@ -36,7 +36,7 @@ namespace {
 
 std::int32_t DefineInt(int entry) { return static_cast<std::int32_t>(std::trunc(GetDefine(entry))); }
 
-CKVID CountryID(std::int32_t index) { return CKVID{kIdTypeCountry, index}; }
+CKVID RevoltsCountryID(std::int32_t index) { return CKVID{kIdTypeCountry, index}; }
 
 std::vector<std::int32_t> Ids(const CList<std::int32_t>& list) {
     std::vector<std::int32_t> ids;
@@ -66,7 +66,7 @@ void CutRebelArmy(CKVUnit& unit) {
 }
 
 void SwitchAllegiance(CKVUnit& unit, std::int32_t newOwner, bool now) {
-    auto* event = new CKVUnitEvent(_CKVEVT_SWITCH_ALLEGIANCE_, CountryID(newOwner), unit.GetID());
+    auto* event = new CKVUnitEvent(_CKVEVT_SWITCH_ALLEGIANCE_, RevoltsCountryID(newOwner), unit.GetID());
     if (now)
         ExecuteEventNow(event);
     else
@@ -74,7 +74,7 @@ void SwitchAllegiance(CKVUnit& unit, std::int32_t newOwner, bool now) {
 }
 
 void ChangeControl(std::int32_t province, std::int32_t newController, bool now) {
-    auto* event = new CKVProvEvent(_CKVEVT_PROVCHANGECONTROL_, CountryID(newController), province);
+    auto* event = new CKVProvEvent(_CKVEVT_PROVCHANGECONTROL_, RevoltsCountryID(newController), province);
     if (now)
         ExecuteEventNow(event);
     else
@@ -84,7 +84,7 @@ void ChangeControl(std::int32_t province, std::int32_t newController, bool now) 
 void GiveCasusBelli(const CKVCountry& holder, std::int32_t against, std::int32_t months) {
     GameDate expiry = GetCurrentDate();
     AddMonthsToDate(expiry, months);
-    ExecuteEventNow(new CKVCasusBelliEvent(holder.GetID(), expiry, CountryID(against)));
+    ExecuteEventNow(new CKVCasusBelliEvent(holder.GetID(), expiry, RevoltsCountryID(against)));
 }
 
 }  // namespace
@@ -171,7 +171,7 @@ void RiseRevoltCountry(CKVCountry& country, std::int32_t province, std::int32_t 
         for (CKVUnit* unit : units) SwitchAllegiance(*unit, x, true);
     }
     if (breakUp) return;
-    ExecuteGenericEventTimes(1, CountryID(x), _CKVEVT_GET_DIPLOMAT_);
+    ExecuteGenericEventTimes(1, RevoltsCountryID(x), _CKVEVT_GET_DIPLOMAT_);
     GiveCasusBelli(country, x, DefineInt(DEF_COUNTRY_CB_REVOLTER_MONTHS));
     SendReqSetupWar(x, country.GetIndex());
     CKVCountry* risen = GetCountryByIndex(x);
@@ -313,7 +313,7 @@ void RaiseRevoltArmy(CKVCountry& country, std::int32_t provinceId, std::int32_t 
 
     const CKVID unit = NewDynamicID();
     auto* event =
-        new CKVBuildArmyEvent(_CKVEVT_CREATE_ARMY_, CountryID(armyOwner), MakeNewUnitOrder(provinceId, 100, unit));
+        new CKVBuildArmyEvent(_CKVEVT_CREATE_ARMY_, RevoltsCountryID(armyOwner), MakeNewUnitOrder(provinceId, 100, unit));
     event->GetRecord().infantry = infantry;
     event->GetRecord().cavalry = cavalry;
     event->GetRecord().artillery = artillery;

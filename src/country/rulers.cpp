@@ -25,7 +25,7 @@ namespace {
 
 std::int32_t g_leaderCount = 0;
 
-constexpr std::int32_t kCategoryKeys[] = {KW_general, KW_admiral, KW_conquistador,
+constexpr std::int32_t kRulersCategoryKeys[] = {KW_general, KW_admiral, KW_conquistador,
                                           KW_explorer, KW_privateer, KW_monarch};
 
 bool IsNumber(const ScriptToken& token) {
@@ -33,7 +33,7 @@ bool IsNumber(const ScriptToken& token) {
 }
 
 std::int32_t CategoryKey(std::int32_t category) {
-    return category >= 0 && category <= CKVLeader::kMonarch ? kCategoryKeys[category] : KW_general;
+    return category >= 0 && category <= CKVLeader::kMonarch ? kRulersCategoryKeys[category] : KW_general;
 }
 
 std::int8_t ToSkillByte(std::int32_t value) { return static_cast<std::int8_t>(std::clamp(value, -128, 127)); }
@@ -158,7 +158,7 @@ int CKVLeader::ReadLeaderKey(ParseContext* context, bool monarchBlock) {
             return ReadDateKey(context, deathdate);
         case KW_category:
             for (std::int32_t c = 0; c <= kMonarch; ++c) {
-                if (v.type == kCategoryKeys[c]) {
+                if (v.type == kRulersCategoryKeys[c]) {
                     category = c;
                     return 1;
                 }

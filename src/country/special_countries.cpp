@@ -112,17 +112,17 @@ bool HasDockedFleets(const CProvince& province) {
     return false;
 }
 
-const RegionRecord* RegionOf(const CProvince& province) {
+const RegionRecord* SpecialCountriesRegionOf(const CProvince& province) {
     const CKVGeographyDB* geography = GetGeographyDB();
     return geography != nullptr ? geography->GetRegion(province.GetRegion()) : nullptr;
 }
 
 std::int32_t PiracyOf(const CProvince& province) {
-    const RegionRecord* region = RegionOf(province);
+    const RegionRecord* region = SpecialCountriesRegionOf(province);
     return region != nullptr ? region->piracy : RegionRecord::kPiracyMedium;
 }
 
-bool IsSeaZone(std::int32_t id) {
+bool SpecialCountriesIsSeaZone(std::int32_t id) {
     const CProvince* province = GetProvince(id);
     return province != nullptr && province->IsSea();
 }
@@ -402,7 +402,7 @@ std::int32_t CKVPirates::PickSpawnZone() {
     std::int32_t bestScore = 0;
     std::int32_t firstSea = 0;
     for (std::int32_t id = 0; id <= kLastProvinceId; ++id) {
-        if (id == lastSpawnZone || !IsSeaZone(id)) continue;
+        if (id == lastSpawnZone || !SpecialCountriesIsSeaZone(id)) continue;
         if (firstSea == 0) firstSea = id;
         const std::int32_t score = ScorePirateSeaZone(id);
         if (score > bestScore) {
@@ -411,7 +411,7 @@ std::int32_t CKVPirates::PickSpawnZone() {
         }
     }
     // Without a winner the usual zone, when this map has it at sea.
-    if (best == 0) best = IsSeaZone(kFallbackZone) && kFallbackZone != lastSpawnZone ? kFallbackZone : firstSea;
+    if (best == 0) best = SpecialCountriesIsSeaZone(kFallbackZone) && kFallbackZone != lastSpawnZone ? kFallbackZone : firstSea;
     if (best != 0) lastSpawnZone = best;
     return best;
 }
@@ -427,7 +427,7 @@ void CKVPirates::MoveIdleFleets() {
         if (here == nullptr) continue;
         const std::int32_t slot = RandomBelow(here->GetAdjacencyTotal());
         const std::int32_t next = here->GetNeighbourOrZero(slot);
-        if (!IsSeaZone(next)) continue;
+        if (!SpecialCountriesIsSeaZone(next)) continue;
         const std::int32_t there = ScorePirateSeaZone(next);
         const std::int32_t stay = ScorePirateSeaZone(fleet->location);
         if (stay < there) OrderMove(*fleet, next);

@@ -27,7 +27,7 @@ void DiscoverNewUnitProvince(CKVCountry& country, std::int32_t province) {
     DeliverEventNow(event);
 }
 
-std::int32_t Ceil(float count) { return static_cast<std::int32_t>(std::ceil(count)); }
+std::int32_t UnitSendersCeil(float count) { return static_cast<std::int32_t>(std::ceil(count)); }
 
 }  // namespace
 
@@ -77,9 +77,9 @@ void DisbandUnit(CKVUnit& unit) {
     if (leader != nullptr && leader->IsHistorical()) {
         float amount = 0.0f;
         if (unit.IsNavalUnit())
-            amount = static_cast<float>(Ceil(unit.counts[0]) + Ceil(unit.counts[1]) + Ceil(unit.counts[2]) - 1);
+            amount = static_cast<float>(UnitSendersCeil(unit.counts[0]) + UnitSendersCeil(unit.counts[1]) + UnitSendersCeil(unit.counts[2]) - 1);
         else
-            amount = static_cast<float>(1000 * Ceil(unit.counts[0]) + Ceil(unit.counts[1]) + Ceil(unit.counts[2]) -
+            amount = static_cast<float>(1000 * UnitSendersCeil(unit.counts[0]) + UnitSendersCeil(unit.counts[1]) + UnitSendersCeil(unit.counts[2]) -
                                         1000);
         PostUnitLosses(unit, amount, 2);
         return;

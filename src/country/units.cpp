@@ -55,7 +55,7 @@ void ShowFadingPicture(const CKVUnit& unit, std::int32_t province) {
 }
 
 // |next random number| mod n.
-std::int32_t Roll(std::int32_t n) {
+std::int32_t UnitsRoll(std::int32_t n) {
     const std::int32_t value = RandomAbsInt();
     return value < 0 ? 0 : value % n;
 }
@@ -109,15 +109,15 @@ void CKVCountry::SendPrivateers(CKVCountry* country, std::int32_t seaZone, bool 
         order.province = seaZone;
         order.unit = NewDynamicID();
         auto* fleet = new CKVBuildFleetEvent(_CKVEVT_CREATE_FLEET_, CKVID{kIdTypeCountry, GetPiratesCountryIndex()}, order);
-        const std::int32_t r1 = Roll(3);
-        const std::int32_t r2 = Roll(3);
+        const std::int32_t r1 = UnitsRoll(3);
+        const std::int32_t r2 = UnitsRoll(3);
         fleet->GetRecord().warships = static_cast<std::int16_t>(1 + r1 + r2);
         Announce(fleet);
         Announce(new CKVMoneyEvent(_CKVEVT_LOSEMONEY_, self, static_cast<float>(country->GetPrivateersPrice()),
                                    kExpenseGift));
     }
     // 2.
-    if (Roll(100) < 10)
+    if (UnitsRoll(100) < 10)
         Announce(new CKVIntEvent(_CKVEVT_CHANGE_BADBOY_, self, economy::WholeDefine(DEF_COUNTRY_BB_PRIVATEER)));
     // 3. Once per owner of a province on the zone's shores.
     const CProvince* zone = GetProvince(seaZone);

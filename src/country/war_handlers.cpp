@@ -44,11 +44,11 @@ enum : std::int32_t {
     kMessageWeDishonored = 86,          // WEMILALLDISHONOR
 };
 
-bool InTable(std::int32_t index) { return index >= 0 && index < kCountryIndexCount; }
+bool WarInTable(std::int32_t index) { return index >= 0 && index < kCountryIndexCount; }
 
-CKVCountry* CountryAt(std::int32_t index) { return InTable(index) ? GetCountryByIndex(index) : nullptr; }
+CKVCountry* CountryAt(std::int32_t index) { return WarInTable(index) ? GetCountryByIndex(index) : nullptr; }
 
-const char* NameOf(std::int32_t index) { return GetCountryDisplayName(index); }
+const char* WarNameOf(std::int32_t index) { return GetCountryDisplayName(index); }
 
 std::int32_t Points(int entry) { return static_cast<std::int32_t>(GetDefine(entry)); }
 
@@ -258,9 +258,9 @@ int CKVCountry::OnTheyDeclareWar(CKVEvent* event) {
     if (local == GetIndex()) {
         char key[32];
         FormatIntoString(key, sizeof key, "MESS_BADWORDS%d", static_cast<int>(InsultRandom().Next() % 4) + 1);
-        PostGameMessageOneArg(kMessageDeclaredOnUs, ai, NameOf(ai), GetText(key), a->capital);
+        PostGameMessageOneArg(kMessageDeclaredOnUs, ai, WarNameOf(ai), GetText(key), a->capital);
     } else if (LocalPlayerKnowsCapitalOf(*a)) {
-        PostGameMessageTwoArgs(kMessageDeclaredOther, ai, NameOf(ai), NameOf(GetIndex()), "", a->capital);
+        PostGameMessageTwoArgs(kMessageDeclaredOther, ai, WarNameOf(ai), WarNameOf(GetIndex()), "", a->capital);
     }
     return kEventTaken;
 }
@@ -282,7 +282,7 @@ int CKVCountry::OnJoinWar(CKVEvent* event) {
     SendRefreshWindows();
     // 2.
     const std::int32_t first = side->GetLeader();
-    if (diplomacy->inmilitaryalliance != 0 && InTable(first) && diplomacy->relationrecords[first].military != 0) {
+    if (diplomacy->inmilitaryalliance != 0 && WarInTable(first) && diplomacy->relationrecords[first].military != 0) {
         const CKVAlliance* military = ResolveAlliance(diplomacy->FindMilitaryAllianceWith(first));
         if (military != nullptr && military->GetLeader() == j) {
             side->members.Remove(j);
@@ -295,7 +295,7 @@ int CKVCountry::OnJoinWar(CKVEvent* event) {
         std::string friends;
         FormatCountryList(foes, enemies->members, j, j);
         FormatCountryList(friends, side->members, j, j);
-        PostProvinceMessage(kMessageJoinedWarOther, j, capital, {NameOf(j), foes.c_str(), friends.c_str()});
+        PostProvinceMessage(kMessageJoinedWarOther, j, capital, {WarNameOf(j), foes.c_str(), friends.c_str()});
     }
     // 4.
     table.ClearCountry(j);
@@ -410,7 +410,7 @@ int CKVCountry::OnExecHonorAlliance(CKVEvent* event) {
     CKVAlliance* alliance = ResolveAlliance(data.alliance);
     if (alliance == nullptr) return kEventTaken;
     alliance->calledmembers.Remove(GetIndex());
-    if (InTable(data.enemy)) diplomacy->relationrecords[data.enemy].requestpending = 0;
+    if (WarInTable(data.enemy)) diplomacy->relationrecords[data.enemy].requestpending = 0;
     CKVWarEvent join(_CKVEVT_JOIN_WAR_, GetID(), data.war, data.side, kNullID, GetIndex(), data.enemy);
     HandleEvent(&join);
     RedrawAlliancesMapMode();
@@ -430,11 +430,11 @@ int CKVCountry::OnExecDishonorAlliance(CKVEvent* event) {
     FormatCountryList(others, alliance->members, m, m);
     const std::int32_t local = LocalPlayerIndex();
     if (local != m && local > 0 && alliance->members.Contains(local))
-        PostGameMessageTwoArgs(kMessageMilitaryDishonor, m, NameOf(m), others.c_str(), NameOf(m));
+        PostGameMessageTwoArgs(kMessageMilitaryDishonor, m, WarNameOf(m), others.c_str(), WarNameOf(m));
     else if (local == m)
         PostGameMessageOneArg(kMessageWeDishonored, m, others.c_str(), "");
     else if (LocalPlayerKnowsCapitalOf(*this))
-        PostGameMessageTwoArgs(kMessageMilitaryDishonorOther, m, NameOf(m), others.c_str(), NameOf(m), capital);
+        PostGameMessageTwoArgs(kMessageMilitaryDishonorOther, m, WarNameOf(m), others.c_str(), WarNameOf(m), capital);
     LoseStability(1);
     alliance->members.Remove(m);
     SendRefreshWindows();

@@ -97,7 +97,7 @@ void MendFlags(ConfigRecord::MessageFlags& flags, const char* name, std::string&
 
 // Reads the first kConfigBlockSize bytes of a file; false when it cannot
 // be opened. A first start has no config.zrk: that is no missing file.
-bool ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
+bool ConfigRecordReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
     const char* mod = get_mod_dir();
     if (!platform::DataFileExists(path) && (mod == nullptr || !platform::DataFileExists(std::string(mod) + "\\" + path)))
         return false;
@@ -146,7 +146,7 @@ void FillDefaults() {
 // list stays.
 bool TakeRecordFrom(const char* path) {
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes) || !ConfigHeaderMatches(bytes.data(), bytes.size())) return false;
+    if (!ConfigRecordReadWholeFile(path, bytes) || !ConfigHeaderMatches(bytes.data(), bytes.size())) return false;
     if (bytes.size() < kConfigBlockSize) FillDefaults();
     const std::string mends = ReadConfigBlock(bytes.data(), bytes.size(), GetConfigRecord());
     if (!mends.empty()) MOD_LOG("%s mended: %s\n", path, mends.c_str());

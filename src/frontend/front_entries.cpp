@@ -31,8 +31,8 @@ constexpr std::int32_t kColourFrontInfo = 9;
 
 constexpr const char* kSaveExtension = ".kvs";
 
-std::int32_t OffsetX() { return GetShellSettings().ScreenOffsetX; }
-std::int32_t OffsetY() { return GetShellSettings().ScreenOffsetY; }
+std::int32_t FrontEntriesOffsetX() { return GetShellSettings().ScreenOffsetX; }
+std::int32_t FrontEntriesOffsetY() { return GetShellSettings().ScreenOffsetY; }
 
 // The hit area of the front end's rows: the row's width plus 20, its
 // height, both ends included.
@@ -163,7 +163,7 @@ COptionEntry::COptionEntry(const char* label, CFont* font, std::int32_t current,
     radio_ = std::make_unique<CNewRadioButton>();
     const std::string picture = GetInterfaceImagePath("ibb\\btn_radio.bmp");
     for (std::int32_t i = 0; i < count_; ++i)
-        radio_->AddButton(picture.c_str(), i, OffsetX() + 534, OffsetY() + 156 + 24 * i);
+        radio_->AddButton(picture.c_str(), i, FrontEntriesOffsetX() + 534, FrontEntriesOffsetY() + 156 + 24 * i);
     radio_->SetSelected(std::clamp(current, 0, std::max(count_ - 1, 0)));
 }
 
@@ -260,8 +260,8 @@ int CFEShieldButton::Draw(std::int32_t pass) {
 // ---------------------------------------------------------- options box
 
 CFrontendOptions::CFrontendOptions(CKVBtn* accept, CKVBtn* cancel) : cancel_(cancel), accept_(accept) {
-    const std::int32_t ox = OffsetX();
-    const std::int32_t oy = OffsetY();
+    const std::int32_t ox = FrontEntriesOffsetX();
+    const std::int32_t oy = FrontEntriesOffsetY();
     if (accept_ != nullptr) accept_->SetPosition(ox + 374, oy + 305);
     if (cancel_ != nullptr) cancel_->SetPosition(ox + 520, oy + 305);
     box_ = std::make_unique<CSprite>(GetInterfaceImagePath("ibb\\box_options.bmp").c_str());
@@ -297,8 +297,8 @@ const char* CFrontendOptions::RecordValueText(std::int32_t id, std::int32_t valu
 }
 
 void CFrontendOptions::Refresh() {
-    const std::int32_t ox = OffsetX();
-    const std::int32_t oy = OffsetY();
+    const std::int32_t ox = FrontEntriesOffsetX();
+    const std::int32_t oy = FrontEntriesOffsetY();
     if (accept_ != nullptr) accept_->SetPosition(ox + 374, oy + 305);
     if (cancel_ != nullptr) cancel_->SetPosition(ox + 520, oy + 305);
     list_ = std::make_unique<CNewListBox>(224, 118, 0);
@@ -378,7 +378,7 @@ int CFrontendOptions::HandleEvent(CKVEvent* event) {
 int CFrontendOptions::Draw(std::int32_t pass) {
     CImage* back = CVideo::GetBackBuffer();
     if (CFont* bold = GetFont("14bold.bmp"); bold != nullptr && back != nullptr)
-        bold->DrawLeft(::GetText("FEOPT_HEADER"), OffsetX() + 246, OffsetY() + 128, *back,
+        bold->DrawLeft(::GetText("FEOPT_HEADER"), FrontEntriesOffsetX() + 246, FrontEntriesOffsetY() + 128, *back,
                    GetInterfaceColour(kColourFrontInfo));
     const Point at = box_->GetPosition();
     DrawFrontEndShadow(kShadowTripleBox, at.x, at.y);

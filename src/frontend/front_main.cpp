@@ -36,14 +36,14 @@ struct FrontMainButtonInfo {
     std::int32_t nextPage;
 };
 // Escape's key code as the buttons hear it.
-constexpr std::int32_t kEscapeHotkey = 14;
+constexpr std::int32_t kFrontMainEscapeHotkey = 14;
 constexpr FrontMainButtonInfo kButtons[CFrontEndMain::kButtonCount] = {
     {"FEMAINBTN_TUTORIAL", 't', 1},    {"FEMAINBTN_SINGLE", 's', 2},   {"FEMAINBTN_MULTIPLAYER", 'm', 3},
     {"FEMAINBTN_CREDITS", 'c', CFrontCredits::kPageID}, {"FEMAINBTN_SETTINGS", 'i', CFrontSettings::kPageId},
-    {"FEMAINBTN_EXIT", kEscapeHotkey, -1},
+    {"FEMAINBTN_EXIT", kFrontMainEscapeHotkey, -1},
 };
 
-bool SameText(const char* a, const char* b) {
+bool FrontMainSameText(const char* a, const char* b) {
     return strcasecmp(a != nullptr ? a : "", b != nullptr ? b : "") == 0;
 }
 
@@ -51,7 +51,7 @@ bool SameText(const char* a, const char* b) {
 // first or the fallback. True when it changed.
 bool KeepOffered(std::string& current, const std::vector<StyleEntry>& offered, const char* fallback) {
     for (const StyleEntry& style : offered)
-        if (SameText(style.dir.c_str(), current.c_str())) return false;
+        if (FrontMainSameText(style.dir.c_str(), current.c_str())) return false;
     current = offered.empty() ? std::string(fallback) : offered.front().dir;
     return true;
 }
@@ -79,7 +79,7 @@ bool ApplyChosenMod(const CDropDown& modDropDown) {
     bool changed = false;
 
     const std::string wanted = index > 0 ? record.folder : std::string();
-    if (!SameText(wanted.c_str(), get_mod_dir())) {
+    if (!FrontMainSameText(wanted.c_str(), get_mod_dir())) {
         set_mod_dir(wanted.empty() ? nullptr : record.ModName().c_str());
         changed = true;
     }

@@ -73,7 +73,7 @@ std::int32_t FrontScenarioOffsetY() { return GetShellSettings().ScreenOffsetY; }
 // The flare's frame, shared by every scenario panel.
 std::int32_t g_flareFrame = 0;
 
-const char* CountryName(std::int32_t country) {
+const char* FrontScenarioCountryName(std::int32_t country) {
     const char* tag = CountryTagFromIndex(country);
     return tag != nullptr && tag[0] != '\0' ? GetText(tag) : "";
 }
@@ -135,7 +135,7 @@ void ApplySavedGameOptions(const CKVScenarioInformation& header) {
 // ------------------------------------------------------ the change menu
 
 CKVNewCountryEntry::CKVNewCountryEntry(std::int32_t country)
-    : country_(country), name_(CountryName(country)), shield_(ShieldSprite(country)) {}
+    : country_(country), name_(FrontScenarioCountryName(country)), shield_(ShieldSprite(country)) {}
 
 CKVNewCountryEntry::~CKVNewCountryEntry() = default;
 
@@ -504,7 +504,7 @@ int CFrontendInfo::Draw(std::int32_t pass) {
     CFont* bold = GetFont("14bold.bmp");
     CFont* plain = GetFont("14.bmp");
     if (bold != nullptr) {
-        std::string title = CountryName(country_);
+        std::string title = FrontScenarioCountryName(country_);
         if (ShowsStrategy()) {
             title += " - ";
             title += GetText("FESTR_STRATEGY");

@@ -32,7 +32,7 @@ constexpr std::int32_t kColourFrontInfoGlobal = 13;
 constexpr std::int32_t kColourFrontInfoDate = 14;
 constexpr std::int32_t kLogRowWidth = 346;
 constexpr std::size_t kChangeLineLimit = 512;
-constexpr std::size_t kVictoryLineLimit = 150;
+constexpr std::size_t kFrontSinglePlayerVictoryLineLimit = 150;
 
 std::int32_t FrontSinglePlayerOffsetX() { return GetShellSettings().ScreenOffsetX; }
 std::int32_t FrontSinglePlayerOffsetY() { return GetShellSettings().ScreenOffsetY; }
@@ -160,11 +160,11 @@ void CFrontEndSinglePlayer::AddChangeLine(std::int32_t optionId, std::int32_t re
 void CFrontEndSinglePlayer::AddVictoryLine() {
     std::string line;
     if (victoryType_ == CFEVictory::kSupremacy)
-        line = FillTextFormat(GetText("FEVIC_SUPREMACY_LOG"), {std::to_string(values_[1])}, kVictoryLineLimit);
+        line = FillTextFormat(GetText("FEVIC_SUPREMACY_LOG"), {std::to_string(values_[1])}, kFrontSinglePlayerVictoryLineLimit);
     else if (victoryType_ == CFEVictory::kDeathmatch)
-        line = FillTextFormat(GetText("FEVIC_DEATHMATCH_LOG"), {std::to_string(values_[2])}, kVictoryLineLimit);
+        line = FillTextFormat(GetText("FEVIC_DEATHMATCH_LOG"), {std::to_string(values_[2])}, kFrontSinglePlayerVictoryLineLimit);
     else
-        line = FillTextFormat(GetText("FEVIC_STANDARD_LOG"), {std::to_string(values_[0])}, kVictoryLineLimit);
+        line = FillTextFormat(GetText("FEVIC_STANDARD_LOG"), {std::to_string(values_[0])}, kFrontSinglePlayerVictoryLineLimit);
     auto* row = new CNewListBoxString(GetFont("14.bmp"), line.c_str(), kLogRowWidth,
                                       GetInterfaceColour(kColourFrontInfoGlobal), false);
     row->target = log_->target;

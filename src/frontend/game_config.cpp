@@ -24,10 +24,10 @@
 
 namespace {
 
-constexpr const char* kRadioPicture = "ibb\\btn_radio.bmp";
+constexpr const char* kGameConfigRadioPicture = "ibb\\btn_radio.bmp";
 constexpr std::int32_t kHotkeyEnter = 13;
-constexpr std::int32_t kHotkeyEscape = 14;
-constexpr std::int32_t kValueColumn = 228;
+constexpr std::int32_t kGameConfigHotkeyEscape = 14;
+constexpr std::int32_t kGameConfigValueColumn = 228;
 
 CImage* Back() { return CVideo::GetBackBuffer(); }
 
@@ -74,7 +74,7 @@ void CConfigEntry::DrawRow(const char* valueText) {
                                                    : GetInterfaceColour(kColourStandard);
     font_->DrawLeftShadowed(label_.c_str(), x, y, *back, colour);
     if (CFont* plain = GetFont("14.bmp"))
-        plain->DrawRightShadowed(valueText, x + kValueColumn, y, *back, GetInterfaceColour(kColourInfo));
+        plain->DrawRightShadowed(valueText, x + kGameConfigValueColumn, y, *back, GetInterfaceColour(kColourInfo));
 }
 
 CConfigBtnEntry::CConfigBtnEntry(CFont* font, const char* labelKey, std::int32_t* copy,
@@ -83,7 +83,7 @@ CConfigBtnEntry::CConfigBtnEntry(CFont* font, const char* labelKey, std::int32_t
       valueKeys_(std::move(valueKeys)) {
     group_ = std::make_unique<CNewRadioButton>();
     group_->SetTarget(Back());
-    const std::string picture = GetInterfaceImagePath(kRadioPicture);
+    const std::string picture = GetInterfaceImagePath(kGameConfigRadioPicture);
     for (std::int32_t i = 0; i < count_; ++i) {
         CKVMenuBtn* button = group_->AddButton(picture.c_str(), i, windowX + 128, windowY + 242 + 17 * i);
         button->springsBack = 0;
@@ -206,7 +206,7 @@ CGameConfig::CGameConfig(CSprite* window) : window_(window) {
     cancel_ = std::make_unique<CKVGenericButton>(GetText("CANCEL"), plain, 80);
     messages_ = std::make_unique<CKVGenericButton>(GetText("INGAME_MESSAGES"), plain, 172);
     ok_->hotkey = kHotkeyEnter;
-    cancel_->hotkey = kHotkeyEscape;
+    cancel_->hotkey = kGameConfigHotkeyEscape;
     ok_->SetPosition(x_ + 181, y_ + 403);
     cancel_->SetPosition(x_ + 89, y_ + 403);
     messages_->SetPosition(x_ + 89, y_ + 378);

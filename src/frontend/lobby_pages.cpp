@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr std::int32_t kLogRowWidth = 346;
+constexpr std::int32_t kLobbyPagesLogRowWidth = 346;
 constexpr std::size_t kOptionLineLimit = 512;
 constexpr std::size_t kVictoryLineLimit = 150;
 // A peer's text is shown up to this many characters.
@@ -47,7 +47,7 @@ constexpr std::size_t kPeerTextLimit = 300;
 std::int32_t OffsetX() { return GetShellSettings().ScreenOffsetX; }
 std::int32_t OffsetY() { return GetShellSettings().ScreenOffsetY; }
 
-std::int32_t Colour(const char* key) { return FindInterfaceColourIndex(key); }
+std::int32_t LobbyPagesColour(const char* key) { return FindInterfaceColourIndex(key); }
 
 static_assert(CFrontEndLobby::kButtonCount == std::tuple_size_v<decltype(kScenarioPageButtons)>);
 
@@ -68,11 +68,11 @@ constexpr std::int32_t kBlockRanges[16][2] = {
     {0, 100}, {0, 4}, {0, 1}, {0, 1000000}, {0, 2}, {0, 2}, {0, 1}, {0, 1},
 };
 
-void DrawHeading(const char* text, std::int32_t x, std::int32_t y) {
+void LobbyPagesDrawHeading(const char* text, std::int32_t x, std::int32_t y) {
     CFont* font = GetFont("20bold.bmp");
     CImage* back = CVideo::GetBackBuffer();
     if (font != nullptr && back != nullptr)
-        font->DrawCentredShadowed(text, x, y, *back, GetInterfaceColour(Colour("front_info")));
+        font->DrawCentredShadowed(text, x, y, *back, GetInterfaceColour(LobbyPagesColour("front_info")));
 }
 
 bool IsCountryValue(std::int32_t country) {
@@ -183,7 +183,7 @@ CFrontEndLobby::CFrontEndLobby(bool host) : CFrontEndPageBase(kBackground), host
     log_ = std::make_unique<CNewListBox>(354, 161, 0);
     log_->SetPosition(ox + 246, oy + 390);
     chat_ = std::make_unique<CEditBox>(ox + 254, oy + 565, 354, kChatLength, plain14, CVideo::GetBackBuffer());
-    chat_->colour = static_cast<std::uint16_t>(GetInterfaceColour(Colour("front_info_player")));
+    chat_->colour = static_cast<std::uint16_t>(GetInterfaceColour(LobbyPagesColour("front_info_player")));
 
     victory_ = std::make_unique<CFEVictory>(!host, fields_, values_, &GetButton(kAccept), &GetButton(kCancel));
     GetButton(kAccept).SetPosition(-100, -100);
@@ -225,7 +225,7 @@ std::vector<std::string> CFrontEndLobby::GetLogLines() const {
 }
 
 void CFrontEndLobby::AddLogLine(const std::string& text, std::int32_t colour) {
-    auto* row = new CNewListBoxString(GetFont("14.bmp"), text.c_str(), kLogRowWidth, GetInterfaceColour(colour), false);
+    auto* row = new CNewListBoxString(GetFont("14.bmp"), text.c_str(), kLobbyPagesLogRowWidth, GetInterfaceColour(colour), false);
     row->target = log_->target;
     log_->AddTail(row);
     log_->ScrollDown();
@@ -236,8 +236,14 @@ void CFrontEndLobby::AddOptionLine(std::size_t index, std::int32_t value) {
     const std::int32_t id = kReportedOptions[index].id;
     const std::string format = std::string(GetText("FECLI_HOSTSET1")) + GetText("FECLI_HOSTSET2");
     const std::string line = FillTextFormat(
+<<<<<<< HEAD
         format, {GetText(CFrontendOptions::LabelOf(id)), CFrontendOptions::RecordValueText(id, value)}, kOptionLineLimit);
     AddLogLine(line, Colour("front_info_global"));
+=======
+        format, {GetText(CFrontendOptions::LabelOf(id)), GetText(CFrontendOptions::ValueTextOf(id, shown))},
+        kOptionLineLimit);
+    AddLogLine(line, LobbyPagesColour("front_info_global"));
+>>>>>>> builds
 }
 
 void CFrontEndLobby::TakeChat(CKVEvent* event) {
@@ -248,7 +254,7 @@ void CFrontEndLobby::TakeChat(CKVEvent* event) {
                          : data.sender == -1      ? "front_info_global"
                                                   : "front_info_other";
     // A peer's line is shown letter for letter, never as a format.
-    AddLogLine(PlainFontText(text.c_str(), kPeerTextLimit), Colour(colour));
+    AddLogLine(PlainFontText(text.c_str(), kPeerTextLimit), LobbyPagesColour(colour));
 }
 
 void CFrontEndLobby::TakeVictory(CKVEvent* event) {
@@ -275,7 +281,7 @@ void CFrontEndLobby::TakeVictory(CKVEvent* event) {
         line = FillTextFormat(GetText("FEVIC_DEATHMATCH_LOG"), {std::to_string(values_[2])}, kVictoryLineLimit);
     else
         line = FillTextFormat(GetText("FEVIC_STANDARD_LOG"), {std::to_string(values_[0])}, kVictoryLineLimit);
-    AddLogLine(line, Colour("front_info_global"));
+    AddLogLine(line, LobbyPagesColour("front_info_global"));
 }
 
 std::int32_t CFrontEndLobby::VictoryStartYear() const {
@@ -325,11 +331,11 @@ void CFrontEndLobby::ShowScenario(const std::string& path) {
             if (nation == nullptr) continue;
             MatchPlayerLine(nation->playerName);
             if (!nation->playerName.empty())
-                AddLogLine(PlainFontText(nation->playerName.c_str(), kPeerTextLimit), Colour("front_info_global"));
+                AddLogLine(PlainFontText(nation->playerName.c_str(), kPeerTextLimit), LobbyPagesColour("front_info_global"));
         }
         char date[kShortStringSize];
         FormatDate(date, header->startDate);
-        AddLogLine(FillTextFormat(GetText("STARTDATE"), {date}, kOptionLineLimit), Colour("front_info_date"));
+        AddLogLine(FillTextFormat(GetText("STARTDATE"), {date}, kOptionLineLimit), LobbyPagesColour("front_info_date"));
         const std::string file = chosenPath_ + ".kvs";
         LoadConfigForSave(file.c_str(), !header->optionFile.empty());
         victoryType_ = header->gameType != -1 ? std::clamp(header->gameType, 0, 2) : 0;
@@ -432,21 +438,21 @@ void CFrontEndLobby::DrawLobby(std::int32_t pass, const char* noScenarioKey) {
         const Point at = GetButton(b).GetPosition();
         if (at.x >= 0) DrawFrontEndShadow(kShadowButton, at.x, at.y);
     }
-    DrawHeading(GetText("FESTR_SCENARIOS"), ox + 109, oy + 66);
+    LobbyPagesDrawHeading(GetText("FESTR_SCENARIOS"), ox + 109, oy + 66);
     const std::string players = std::to_string(UsedSlots()) + " " + GetText("FESTR_PLAYERS");
-    DrawHeading(players.c_str(), ox + 109, oy + 390);
+    LobbyPagesDrawHeading(players.c_str(), ox + 109, oy + 390);
     if (optionsOpen_ != 0) options_->Draw(pass);
     if (scenario_ != nullptr) {
         if (info_ != nullptr && victoryOpen_ == 0 && optionsOpen_ == 0) info_->Draw(pass);
         if (victoryOpen_ != 0) victory_->Draw(pass);
         if (selectedNation_ < 0 && victoryOpen_ == 0 && optionsOpen_ == 0)
-            DrawHeading(GetText("FESTR_NOCOUNTRY"), ox + 510, oy + 215);
+            LobbyPagesDrawHeading(GetText("FESTR_NOCOUNTRY"), ox + 510, oy + 215);
         scenario_->Draw(pass);
     } else {
         GetButton(kInfo).Release();
         GetButton(kVictory).Disable();
         GetButton(kStart).Disable();
-        if (optionsOpen_ == 0) DrawHeading(GetText(noScenarioKey), ox + 510, oy + 215);
+        if (optionsOpen_ == 0) LobbyPagesDrawHeading(GetText(noScenarioKey), ox + 510, oy + 215);
     }
     chat_->Draw(pass);
     log_->SetTarget(back);
@@ -477,7 +483,7 @@ CFrontEndHost::CFrontEndHost() : CFrontEndLobby(true) {
     ban_->SetPosition(ox + 42, oy + 544);
     ban_->Disable();
     transfers_ = std::make_unique<CFrontFileHostSlots>();
-    const InterfaceColour gradient = GetInterfaceColourRGB(Colour("scorebar_gradient"));
+    const InterfaceColour gradient = GetInterfaceColourRGB(LobbyPagesColour("scorebar_gradient"));
     bar_ = std::make_unique<CScoreBar>(1000, 150, gradient.red, gradient.green, gradient.blue);
     bar_->SetHeight(12);
     bar_->SetFrameShown(false);
@@ -871,7 +877,7 @@ int CFrontEndHost::Draw(std::int32_t pass) {
 
 CFrontEndClient::CFrontEndClient() : CFrontEndLobby(false) {
     receiver_ = std::make_unique<CFrontFileClient>();
-    const InterfaceColour gradient = GetInterfaceColourRGB(Colour("scorebar_gradient"));
+    const InterfaceColour gradient = GetInterfaceColourRGB(LobbyPagesColour("scorebar_gradient"));
     bar_ = std::make_unique<CScoreBar>(100, 150, gradient.red, gradient.green, gradient.blue);
     bar_->SetHeight(12);
 }

@@ -59,7 +59,7 @@ constexpr std::size_t kCellSize = 256;
 
 enum class ArgumentKind { kNone, kTexts, kIntegers, kButtons, kPositions, kCountries };
 
-ArgumentKind KindOf(std::int32_t command) {
+ArgumentKind TutorialPlayerKindOf(std::int32_t command) {
     switch (command) {
         case kTutShowMessage:
         case kTutAddMessage: return ArgumentKind::kTexts;
@@ -148,7 +148,7 @@ std::unique_ptr<SPart> ReadStep(CExcelParse& table, bool& end) {
     NextCell(table, cell, rowOver);
     step->level = CellInt(cell);
 
-    switch (KindOf(step->command)) {
+    switch (TutorialPlayerKindOf(step->command)) {
         case ArgumentKind::kTexts:
             step->amount = -1;
             NextCell(table, cell, rowOver);

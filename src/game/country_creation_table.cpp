@@ -19,7 +19,7 @@ struct CreationTable {
     std::array<CList<std::int32_t>, kLastProvinceId + 1> revoltCountries;
 };
 
-CreationTable& Table() {
+CreationTable& CountryCreationTableTable() {
     static const std::unique_ptr<CreationTable> table = [] {
         auto made = std::make_unique<CreationTable>();
         for (CKVCountryCreationInfo& record : made->records) record.Reset();
@@ -32,7 +32,7 @@ const CList<std::int32_t> kNoCountries;
 
 // Lists the country in each of its core provinces once.
 void ListRevoltCountry(std::int32_t index, const CKVCountryCreationInfo& record) {
-    CreationTable& table = Table();
+    CreationTable& table = CountryCreationTableTable();
     for (auto it = record.minimum.Begin(); it.IsValid(); it.Advance()) {
         CList<std::int32_t>& list = table.revoltCountries[static_cast<std::size_t>(it.Get())];
         if (!list.Contains(index)) list.AddTail(index);
@@ -43,16 +43,16 @@ void ListRevoltCountry(std::int32_t index, const CKVCountryCreationInfo& record)
 
 CKVCountryCreationInfo* GetCountryCreationInfo(std::int32_t index) {
     if (index < 0 || index >= kCountryIndexCount) return nullptr;
-    return &Table().records[static_cast<std::size_t>(index)];
+    return &CountryCreationTableTable().records[static_cast<std::size_t>(index)];
 }
 
 const CList<std::int32_t>& GetRevoltCountries(std::int32_t province) {
     if (province < 0 || province > kLastProvinceId) return kNoCountries;
-    return Table().revoltCountries[static_cast<std::size_t>(province)];
+    return CountryCreationTableTable().revoltCountries[static_cast<std::size_t>(province)];
 }
 
 void ResetCountryCreationInfo() {
-    CreationTable& table = Table();
+    CreationTable& table = CountryCreationTableTable();
     for (CKVCountryCreationInfo& record : table.records) record.Reset();
     for (CList<std::int32_t>& list : table.revoltCountries) list.RemoveAll();
 }

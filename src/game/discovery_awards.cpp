@@ -8,7 +8,7 @@
 
 namespace {
 
-const CProvince* MapProvince(std::int32_t id) {
+const CProvince* DiscoveryAwardsMapProvince(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId ? GetProvince(id) : nullptr;
 }
 
@@ -16,7 +16,7 @@ const CProvince* MapProvince(std::int32_t id) {
 // without a capital is at home nowhere).
 bool IsAtHome(std::int32_t country, const CProvince& p) {
     const CKVCountry* owner = country > 0 && country < kCountryIndexCount ? GetCountryByIndex(country) : nullptr;
-    const CProvince* capital = owner != nullptr ? MapProvince(owner->capital) : nullptr;
+    const CProvince* capital = owner != nullptr ? DiscoveryAwardsMapProvince(owner->capital) : nullptr;
     return capital != nullptr && capital->GetContinent() == p.GetContinent();
 }
 
@@ -44,28 +44,28 @@ float Award(GeographyRecord* record, std::int32_t country, const std::vector<CPr
 }  // namespace
 
 float AwardContinentDiscoveryVP(std::int32_t country, std::int32_t province) {
-    const CProvince* p = MapProvince(province);
+    const CProvince* p = DiscoveryAwardsMapProvince(province);
     CKVGeographyDB* db = GetGeographyDB();
     if (p == nullptr || db == nullptr || IsAtHome(country, *p) || !p->IsLand()) return 0.0f;
     return Award(db->GetContinent(p->GetContinent()), country, GetContinentProvinceList(p->GetContinent()), true);
 }
 
 float AwardRegionDiscoveryVP(std::int32_t country, std::int32_t province) {
-    const CProvince* p = MapProvince(province);
+    const CProvince* p = DiscoveryAwardsMapProvince(province);
     CKVGeographyDB* db = GetGeographyDB();
     if (p == nullptr || db == nullptr || IsAtHome(country, *p)) return 0.0f;
     return Award(db->GetRegion(p->GetRegion()), country, GetRegionProvinceList(p->GetRegion()), false);
 }
 
 float AwardAreaDiscoveryVP(std::int32_t country, std::int32_t province) {
-    const CProvince* p = MapProvince(province);
+    const CProvince* p = DiscoveryAwardsMapProvince(province);
     CKVGeographyDB* db = GetGeographyDB();
     if (p == nullptr || db == nullptr || IsAtHome(country, *p)) return 0.0f;
     return Award(db->GetArea(p->GetArea()), country, GetAreaProvinceList(p->GetArea()), false);
 }
 
 float AwardSettlementDiscoveryVP(std::int32_t country, std::int32_t province) {
-    const CProvince* p = MapProvince(province);
+    const CProvince* p = DiscoveryAwardsMapProvince(province);
     CKVGeographyDB* db = GetGeographyDB();
     if (p == nullptr || db == nullptr || IsAtHome(country, *p)) return 0.0f;
     if (p->GetCity() == nullptr && p->GetTradingPost() == nullptr) return 0.0f;

@@ -7,7 +7,7 @@
 
 namespace {
 
-bool IsYes(const ScriptToken& token) {
+bool DiscoveryPrizesIsYes(const ScriptToken& token) {
     return token.type == KW_yes || (token.type == kTokenBool && std::strcmp(token.text, "yes") == 0);
 }
 
@@ -52,7 +52,7 @@ int ReadPrizeBlock(ParseContext* context, std::int32_t entryKey, bool withAreas,
                     if (!withAreas) break;
                     read.area = db != nullptr ? db->FindAreaIndex(name) : -1;
                     return 1;
-                case KW_value: read.taken = IsYes(context->value); return 1;
+                case KW_value: read.taken = DiscoveryPrizesIsYes(context->value); return 1;
                 default: break;
             }
             ReportParseError(context, entryError);

@@ -42,11 +42,11 @@ namespace {
 constexpr std::int32_t kYes = 78;
 
 CKVID ProvinceID(std::int32_t province) { return CKVID{kIdTypeProvince, province}; }
-CKVID CountryID(std::int32_t index) { return CKVID{kIdTypeCountry, index}; }
+CKVID EventCommandsCountryID(std::int32_t index) { return CKVID{kIdTypeCountry, index}; }
 
 std::int32_t Truncated(int define) { return static_cast<std::int32_t>(GetDefine(define)); }
 
-GameDate MonthsFromToday(std::int32_t months) {
+GameDate EventCommandsMonthsFromToday(std::int32_t months) {
     GameDate date = GetCurrentDate();
     AddMonthsToDate(date, months);
     return date;
@@ -90,7 +90,7 @@ void ExecuteProvinceEvent(std::uint16_t type, const CKVID& target, std::int32_t 
 
 // W joins C's alliance, executed for W.
 void JoinAlliance(const CKVCountry& c, std::int32_t w, const CKVID& alliance) {
-    auto* join = new CKVAllianceEvent(_CKVEVT_EXEC_JOIN_ALLIANCE_, CountryID(w), alliance, w);
+    auto* join = new CKVAllianceEvent(_CKVEVT_EXEC_JOIN_ALLIANCE_, EventCommandsCountryID(w), alliance, w);
     join->GetRecord().otherCountry = c.GetIndex();
     ExecuteEventNow(join);
 }
@@ -110,7 +110,7 @@ void LeaveAlliance(CKVCountry& c, const CKVID& alliance) {
 }
 
 void QueueAnnexation(CKVCountry& c, std::int32_t w, std::uint8_t second, std::uint8_t third) {
-    auto* event = new CKVAnnexationEvent(_CKVEVT_EXEC_SET_ANNEXATION_, CountryID(c.GetIndex()), c.GetIndex(), w);
+    auto* event = new CKVAnnexationEvent(_CKVEVT_EXEC_SET_ANNEXATION_, EventCommandsCountryID(c.GetIndex()), c.GetIndex(), w);
     event->GetRecord().sweepOption1 = 1;
     event->GetRecord().sweepOption2 = second;
     event->GetRecord().sweepOption3 = third;
@@ -119,7 +119,7 @@ void QueueAnnexation(CKVCountry& c, std::int32_t w, std::uint8_t second, std::ui
 
 void SetMonarchSkill(CKVCountry& c, const CKVCommand& command, std::uint16_t type) {
     if (c.monarch == nullptr) return;
-    ExecuteEventNow(new CKVDateEvent(c.GetID(), MonthsFromToday(command.value)));
+    ExecuteEventNow(new CKVDateEvent(c.GetID(), EventCommandsMonthsFromToday(command.value)));
     const std::int32_t skill =
         type == _CKVEVT_SET_ADM_ ? c.monarch->GetADM() : (type == _CKVEVT_SET_DIP_ ? c.monarch->GetDIP() : c.monarch->GetMIL());
     QueueInt(type, c.GetID(), skill + command.which);
@@ -180,7 +180,7 @@ void ConquistadorOrExplorer(CKVCountry& c, const CKVCommand& command) {
 void WakeLeader(std::int32_t id) {
     CKVLeader* leader = FindLeaderInTable(id);
     if (leader == nullptr) return;
-    auto* wake = new CKVLeaderEvent(_CKVEVT_WAKE_LEADER_, CountryID(leader->countryIndex));
+    auto* wake = new CKVLeaderEvent(_CKVEVT_WAKE_LEADER_, EventCommandsCountryID(leader->countryIndex));
     wake->GetRecord().leader = leader->CIdentity::GetID();
     ExecuteEventNow(wake);
     auto* arrive = new CKVLeaderEvent(_CKVEVT_ARRIVE_LEADER_, kLeaderServerID);
@@ -191,7 +191,7 @@ void WakeLeader(std::int32_t id) {
 void WakeMonarch(std::int32_t id) {
     CKVLeader* monarch = FindLeaderInTable(id);
     if (monarch == nullptr) return;
-    const CKVID country = CountryID(monarch->countryIndex);
+    const CKVID country = EventCommandsCountryID(monarch->countryIndex);
     ExecuteEventNow(new CKVMonarchEvent(_CKVEVT_WAKE_MONARCH_, country, monarch->CIdentity::GetID(), 0));
     SendEventAt(new CKVMonarchEvent(_CKVEVT_ACTIVATE_MONARCH_, country, monarch->CIdentity::GetID(), 0),
                 monarch->startdate);
@@ -201,7 +201,7 @@ void SleepLeader(std::int32_t id) {
     CKVLeader* leader = FindLeaderInTable(id);
     if (leader == nullptr) return;
     const std::uint16_t type = leader->IsAvailable() ? _CKVEVT_KILL_LEADER_ : _CKVEVT_SLEEP_LEADER_;
-    auto* sleep = new CKVLeaderEvent(type, CountryID(leader->countryIndex));
+    auto* sleep = new CKVLeaderEvent(type, EventCommandsCountryID(leader->countryIndex));
     sleep->GetRecord().leader = leader->CIdentity::GetID();
     ExecuteEventNow(sleep);
 }
@@ -214,7 +214,7 @@ void FireOtherEvent(CKVCountry* c, std::int32_t id) {
     else if (other->country != 0) country = other->country;
     else if (c != nullptr) country = c->GetIndex();
     ExecuteEventOnHost(new CKVGameEventEvent(_CKVEVT_EXECUTE_EVENT_, kGameEventServerID, other->GetID(),
-                                             CountryID(country), RandomAbsInt()));
+                                             EventCommandsCountryID(country), RandomAbsInt()));
 }
 
 void SleepEvent(std::int32_t id) {
@@ -350,7 +350,7 @@ bool ExecuteProvinceCommand(CKVCountry& c, CKVCommand& command) {
             CKVCountry::SendDiscoverProvince(&c, which);
             return true;
         case 92:
-            ExecuteProvinceEvent(_CKVEVT_PROVCHANGECONTROL_, CountryID(v), which);
+            ExecuteProvinceEvent(_CKVEVT_PROVCHANGECONTROL_, EventCommandsCountryID(v), which);
             return true;
         case 94:
             RequestNativeAttack(which);
@@ -410,14 +410,14 @@ bool ExecuteCountryCommand(CKVCountry& c, CKVCommand& command) {
                                             static_cast<std::int16_t>(c.GetIndex()), static_cast<std::int16_t>(w)));
             return true;
         case 55:
-            ExecuteEventNow(new CKVCasusBelliEvent(c.GetID(), MonthsFromToday(v), CountryID(w)));
+            ExecuteEventNow(new CKVCasusBelliEvent(c.GetID(), EventCommandsMonthsFromToday(v), EventCommandsCountryID(w)));
             return true;
         case 66: {
             // A country keeps its last city.
             const CProvince* ceded = CommandProvince(v);
             if (ceded == nullptr || ceded->GetOwner() == nullptr || CountOwnedCities(*ceded->GetOwner()) < 2) return true;
-            ExecuteProvinceEvent(_CKVEVT_PROVCHANGECONTROL_, CountryID(w), v);
-            ExecuteProvinceEvent(_CKVEVT_PROVCHANGEOWNER_, CountryID(w), v);
+            ExecuteProvinceEvent(_CKVEVT_PROVCHANGECONTROL_, EventCommandsCountryID(w), v);
+            ExecuteProvinceEvent(_CKVEVT_PROVCHANGEOWNER_, EventCommandsCountryID(w), v);
             return true;
         }
         case 75: {
@@ -431,17 +431,17 @@ bool ExecuteCountryCommand(CKVCountry& c, CKVCommand& command) {
             c.SendReqIndependence(w);
             return true;
         case 89:
-            ExecuteEventNow(new CKVTwoCountryEvent(_CKVEVT_EXEC_GRANT_ACCESS_, CountryID(w), w, c.GetIndex()));
+            ExecuteEventNow(new CKVTwoCountryEvent(_CKVEVT_EXEC_GRANT_ACCESS_, EventCommandsCountryID(w), w, c.GetIndex()));
             return true;
         case 90:
             ExecuteEventNow(new CKVTwoCountryEvent(_CKVEVT_EXEC_ACCEPT_TRADE_AGREEMENT_, c.GetID(), c.GetIndex(), w));
             return true;
         case 91:
-            ExecuteEventNow(new CKVTwoCountryEvent(_CKVEVT_EXEC_CANCEL_TRADE_AGREEMENT_, CountryID(w), w, c.GetIndex()));
+            ExecuteEventNow(new CKVTwoCountryEvent(_CKVEVT_EXEC_CANCEL_TRADE_AGREEMENT_, EventCommandsCountryID(w), w, c.GetIndex()));
             return true;
         case 99: case 100:
             ExecuteEventNow(new CKVTwoCountryEvent(command.type == 99 ? _CKVEVT_EXEC_CANCEL_ACCESS_ : _CKVEVT_EXEC_REVOKE_ACCESS_,
-                                                   CountryID(w), w, c.GetIndex()));
+                                                   EventCommandsCountryID(w), w, c.GetIndex()));
             return true;
         default:
             return false;
@@ -594,7 +594,7 @@ void ExecuteEventCommand(CKVGameEvent& event, CKVCommand& command) {
         case 68: {
             CKVLeader* monarch = FindLeaderInTable(command.which);
             if (monarch != nullptr)
-                ExecuteEventNow(new CKVMonarchEvent(_CKVEVT_SLEEP_MONARCH_, CountryID(monarch->countryIndex),
+                ExecuteEventNow(new CKVMonarchEvent(_CKVEVT_SLEEP_MONARCH_, EventCommandsCountryID(monarch->countryIndex),
                                                     monarch->CIdentity::GetID(), 0));
             return;
         }

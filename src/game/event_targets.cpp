@@ -48,7 +48,7 @@ bool HasGrownCity(const CProvince& p) {
     return p.GetCity() != nullptr && p.GetCity()->GetPopulation() >= ColonialCityPopulation();
 }
 
-bool HasTradingPost(const CProvince& p) { return p.mapFacts.hasTradingPost; }
+bool EventTargetsHasTradingPost(const CProvince& p) { return p.mapFacts.hasTradingPost; }
 
 bool Differ(std::int32_t a, std::int32_t b) { return ReligionsDiffer(a, b, GetReligionDB()); }
 
@@ -99,7 +99,7 @@ bool ProvinceFits(CKVCommand& command, CProvince& p, CKVCountry* c, std::int32_t
         case 0: case 43: case 44: case 45: case 67: case 92:
             return p.GetController() == c;
         case 1: case 4:
-            return !HasTradingPost(p) && Differ(p.GetReligion(), c->GetReligion());
+            return !EventTargetsHasTradingPost(p) && Differ(p.GetReligion(), c->GetReligion());
         case 2:
             return p.IsColony();
         case 3: {
@@ -142,7 +142,7 @@ bool ProvinceFits(CKVCommand& command, CProvince& p, CKVCountry* c, std::int32_t
         case 83:
             return IsCentreOfTradeSeat(p);
         case 94:
-            return p.IsColony() || HasTradingPost(p);
+            return p.IsColony() || EventTargetsHasTradingPost(p);
         case 98:
             return city != nullptr && v != city->GetFortressLevel() && v <= maxFort && p.GetIncome() >= v;
         case 104:
@@ -178,7 +178,7 @@ void ProvincePass(CKVCommand& command, CKVCountry* c, std::int32_t code, std::in
     for (auto it = c->GetOwnedProvinces().Begin(); it.IsValid(); it.Advance()) {
         CProvince* p = CommandProvince(it.Get());
         if (p == nullptr) continue;
-        if (code < -1000 && (HasTradingPost(*p) || !p->IsColony()) && !InGeography(*p, -1000 - code)) continue;
+        if (code < -1000 && (EventTargetsHasTradingPost(*p) || !p->IsColony()) && !InGeography(*p, -1000 - code)) continue;
         if (code == -4 && WasUsed(p->GetId())) continue;
         if (code == -5 && p->IsCapital()) continue;
         command.value = readValue;

@@ -81,7 +81,7 @@ std::string ReligionName(const std::string& name) {
     return record != nullptr ? GetReligionDisplayName(*record) : name;
 }
 
-std::string CultureName(std::int32_t index) {
+std::string EventCultureName(std::int32_t index) {
     const CultureRecord* record = GetCultureRecord(index);
     return record != nullptr ? GetCultureDisplayName(*record) : std::string();
 }
@@ -272,7 +272,7 @@ std::string CommandLine(const CKVCommand& c) {
         case 55: return Fill("EE_CB", {CountryName(which).c_str(), value});
         case 56: return Fill("EE_CAPITAL", {ProvinceName(which).c_str()});
         case 57: return Fill("EE_NATIVE", {ProvinceName(which).c_str(), value});
-        case 58: return Fill("EE_P_CUL", {ProvinceName(which).c_str(), CultureName(CultureOrPrimary(value)).c_str()});
+        case 58: return Fill("EE_P_CUL", {ProvinceName(which).c_str(), EventCultureName(CultureOrPrimary(value)).c_str()});
         case 59: return Fill("EE_ADDNATIONAL", {ProvinceName(which).c_str()});
         case 60: return Fill("EE_ADDCLAIM", {ProvinceName(which).c_str()});
         case 61: return Fill("EE_ADDCASUSBELLI", {ProvinceName(which).c_str()});
@@ -282,8 +282,8 @@ std::string CommandLine(const CKVCommand& c) {
         case 65: return Fill("EE_COT", {ProvinceName(which).c_str()});
         case 66: return Fill("EE_CEDE_PROVINCE", {ProvinceName(value).c_str(), CountryName(which).c_str()});
         case 67: return Fill("EE_P_RR", {ProvinceName(which).c_str(), Sign(value), value});
-        case 70: return Fill("EE_A_CUL", {CultureName(which).c_str()});
-        case 71: return Fill("EE_R_CUL", {CultureName(which).c_str()});
+        case 70: return Fill("EE_A_CUL", {EventCultureName(which).c_str()});
+        case 71: return Fill("EE_R_CUL", {EventCultureName(which).c_str()});
         case 72: return Fill("EE_LOAN", {which});
         case 75: return Fill("EE_WAR", {CountryName(which).c_str()});
         case 76: return Fill("EE_TECH", {TechGroupName(which).c_str()});
@@ -314,7 +314,7 @@ std::string CommandLine(const CKVCommand& c) {
             return Fill("EE_PRIVATEERS", {ProvinceName(which).c_str(), local != nullptr ? local->GetPrivateersPrice() : 0});
         }
         case 104:
-            return Fill("EE_CITYCUL", {ProvinceName(which).c_str(), CultureName(CultureOrPrimary(value)).c_str()});
+            return Fill("EE_CITYCUL", {ProvinceName(which).c_str(), EventCultureName(CultureOrPrimary(value)).c_str()});
         default: return std::string();
     }
 }

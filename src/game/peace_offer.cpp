@@ -46,7 +46,7 @@ std::int32_t ProvinceCost(const CProvince& province) {
 
 bool OfferNames(const CKVPeaceOffer& offer, std::int32_t id) { return offer.NamesProvince(id); }
 
-bool Contains(const std::vector<std::int32_t>& list, std::int32_t x) {
+bool PeaceOfferContains(const std::vector<std::int32_t>& list, std::int32_t x) {
     return std::find(list.begin(), list.end(), x) != list.end();
 }
 
@@ -301,8 +301,8 @@ bool HasPendingSeparatePeace(const std::vector<std::int32_t>& l, const CKVAllian
     if (s == nullptr) return false;
     const std::int32_t leader = s->GetLeader();
     return AnyOffer(war, [&](const CKVPeaceOffer& o) {
-        if (o.seperatefrom != 0 && o.seperateto == 0) return Contains(l, o.from) && o.to == leader;
-        if (o.seperateto != 0 && o.seperatefrom == 0) return Contains(l, o.to) && o.from == leader;
+        if (o.seperatefrom != 0 && o.seperateto == 0) return PeaceOfferContains(l, o.from) && o.to == leader;
+        if (o.seperateto != 0 && o.seperatefrom == 0) return PeaceOfferContains(l, o.to) && o.from == leader;
         return false;
     });
 }
@@ -311,6 +311,6 @@ bool HasPendingSeparatePairPeace(const std::vector<std::int32_t>& l1, const std:
                                  const CKVID& war) {
     return AnyOffer(war, [&](const CKVPeaceOffer& o) {
         return o.seperatefrom != 0 && o.seperateto != 0 &&
-               ((Contains(l1, o.from) && Contains(l2, o.to)) || (Contains(l2, o.from) && Contains(l1, o.to)));
+               ((PeaceOfferContains(l1, o.from) && PeaceOfferContains(l2, o.to)) || (PeaceOfferContains(l2, o.from) && PeaceOfferContains(l1, o.to)));
     });
 }

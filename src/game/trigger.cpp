@@ -37,7 +37,7 @@ int g_readDepth = 0;
 XorShiftRandom g_eventRandom;
 bool g_gameRandomTriggers = false;
 
-bool IsYes(const ScriptToken& token) {
+bool TriggerIsYes(const ScriptToken& token) {
     return token.type == KW_yes || (token.type == kTokenBool && std::strcmp(token.text, "yes") == 0);
 }
 
@@ -157,7 +157,7 @@ private:
 };
 
 std::int32_t ParseInt(ParseContext*, const ScriptToken& token) { return ScriptTextToInt(token.text); }
-std::int32_t ParseFlag(ParseContext*, const ScriptToken& token) { return IsYes(token) ? 1 : 0; }
+std::int32_t ParseFlag(ParseContext*, const ScriptToken& token) { return TriggerIsYes(token) ? 1 : 0; }
 std::int32_t ParseTag(ParseContext*, const ScriptToken& token) { return CountryIndexFromTag(token.text); }
 std::int32_t ParseReligion(ParseContext* context, const ScriptToken& token) {
     const std::int32_t index = GetReligionIndex(token.text);

@@ -24,7 +24,7 @@ bool CountsForOccupation(const CProvince* province) {
     return province != nullptr && province->GetCity() != nullptr && !province->GetCity()->IsColony();
 }
 
-std::vector<std::int32_t> MembersOf(const CKVAlliance* side) {
+std::vector<std::int32_t> WarMembersOf(const CKVAlliance* side) {
     std::vector<std::int32_t> out;
     if (side == nullptr) return out;
     for (auto* node = side->members.GetHead(); node != nullptr; node = node->next) out.push_back(node->item);
@@ -35,7 +35,7 @@ std::vector<std::int32_t> MembersOf(const CKVAlliance* side) {
 // side when it is 0.
 std::vector<std::int32_t> CountriesOf(std::int32_t index, const CKVAlliance* side) {
     if (index != 0) return {index};
-    return MembersOf(side);
+    return WarMembersOf(side);
 }
 
 // The peace values of the provinces the controllers hold that the owners
@@ -189,7 +189,7 @@ void CKVWarScoreDB::CopyCountry(std::int32_t target, std::int32_t source) {
 
 CLSList* CKVWarScoreDB::WriteScript() {
     auto* list = new CLSList();
-    for (const std::int32_t member : MembersOf(side)) {
+    for (const std::int32_t member : WarMembersOf(side)) {
         const auto found = rows_.find(member);
         CLSList* row = found != rows_.end() ? found->second->WriteScript() : new CLSList();
         list->Append(new CLSymbol(CountryTagFromIndex(member), row));
@@ -288,7 +288,7 @@ bool CKVWar::HasOccupiedEnemy(std::int32_t c) const {
     const bool attacker = IsAttacker(c);
     const CKVAlliance* mine = attacker ? attackers.get() : defenders.get();
     const CKVAlliance* theirs = attacker ? defenders.get() : attackers.get();
-    for (const std::int32_t v : MembersOf(theirs))
+    for (const std::int32_t v : WarMembersOf(theirs))
         if (IsEnemyOccupiedBy(c, mine, v)) return true;
     return false;
 }

@@ -27,7 +27,7 @@
 
 namespace {
 
-CProvince* ProvinceAt(std::int32_t id) {
+CProvince* CombatServerProvinceAt(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId && HasProvinceArray() ? GetProvince(id) : nullptr;
 }
 
@@ -160,7 +160,7 @@ int HandleCombatServerEvent(CKVEvent* event) {
 
 void RemoveUnitFromProvinceCombats(CKVUnit* unit, CKVCombat* combat, std::int32_t sideFlag) {
     if (unit == nullptr || combat == nullptr) return;
-    const CProvince* province = ProvinceAt(combat->provinceId);
+    const CProvince* province = CombatServerProvinceAt(combat->provinceId);
     if (province == nullptr) return;
     const CKVID unitId = unit->CKVDynamicObject::GetID();
     for (const CKVID& id : CombatIds(*province, false)) {
@@ -187,14 +187,14 @@ void JoinOrStartCombat(CKVUnit* unit, std::int32_t province) {
     TryJoinExistingCombat(province, unit);
     if (unit->removed == 0 && !unit->IsInCombat()) StartCombat(unit, province);
     if (unit->removed != 0 || unit->IsInCombat() || unit->IsTrespassing()) return;
-    CProvince* where = ProvinceAt(province);
+    CProvince* where = CombatServerProvinceAt(province);
     const CKVCity* city = where != nullptr ? where->GetCity() : nullptr;
     if (where != nullptr && (city == nullptr || city->GetFortressLevel() <= 0))
         TransferProvinceControl(unit->owner, where);
 }
 
 std::int32_t TryJoinExistingCombat(std::int32_t province, CKVUnit* unit) {
-    const CProvince* where = ProvinceAt(province);
+    const CProvince* where = CombatServerProvinceAt(province);
     if (where == nullptr || unit == nullptr || where->combats == nullptr) return 0;
     const std::vector<CKVID> combats = CombatIds(*where, true);
     for (const bool ownersOnly : {true, false}) {
@@ -212,7 +212,7 @@ std::int32_t TryJoinExistingCombat(std::int32_t province, CKVUnit* unit) {
 
 std::int32_t StartCombat(CKVUnit* unit, std::int32_t province) {
     if (unit == nullptr || unit->IsInCombat() || !IsAuthority()) return 0;
-    CProvince* where = ProvinceAt(province);
+    CProvince* where = CombatServerProvinceAt(province);
     if (where == nullptr) return 0;
     std::int32_t kind = 0;
     CKVUnit* other = nullptr;
@@ -249,7 +249,7 @@ std::int32_t CanStartSiege(CKVUnit* unit, std::int32_t province) {
     // cover force (it then retreats at once for the lack of one).
     if (!unit->route.IsEmpty() && unit->GetSize() >= static_cast<std::int32_t>(GetDefine(DEF_COVER_FORCE_SIZE)))
         return 0;
-    const CProvince* where = ProvinceAt(province);
+    const CProvince* where = CombatServerProvinceAt(province);
     const CKVCity* city = where != nullptr ? where->GetCity() : nullptr;
     if (city == nullptr || city->GetFortressLevel() <= 0) return 0;
     const CKVCountry* controller = where->GetController();
@@ -261,7 +261,7 @@ std::int32_t CanStartSiege(CKVUnit* unit, std::int32_t province) {
 }
 
 void CreateAndStartCombat(std::int32_t province, std::int32_t kind, const CKVID& id, CKVUnit* unit, CKVUnit* other) {
-    CProvince* where = ProvinceAt(province);
+    CProvince* where = CombatServerProvinceAt(province);
     if (where == nullptr) return;
     const GameDate today = GetCurrentDate();
     ExecuteEventNow(new CKVCombatEvent(_CKVEVT_COMBAT_CREATE_, CKVID{kIdTypeProvince, province}, kind, id, today));
@@ -282,7 +282,7 @@ void CreateAndStartCombat(std::int32_t province, std::int32_t kind, const CKVID&
 bool RollNavalInterception(CKVUnit* inZone, CKVUnit* arriving) {
     if (inZone == nullptr || arriving == nullptr) return false;
     if (inZone->route.IsEmpty() && arriving->route.IsEmpty()) return true;
-    const CProvince* zone = ProvinceAt(inZone->location);
+    const CProvince* zone = CombatServerProvinceAt(inZone->location);
     const bool nearA = zone != nullptr && zone->IsNeighbourOwnedAndControlledBy(inZone->owner);
     const bool nearB = zone != nullptr && zone->IsNeighbourOwnedAndControlledBy(arriving->owner);
     const std::int32_t control = zone != nullptr && IsSpecialListed(zone->GetId()) ? 100 : 0;
@@ -311,7 +311,7 @@ void CleanUpEndedCombat(CKVCombat* combat) {
     const std::int32_t province = combat->provinceId;
     ExecuteEventNow(new CKVCombatEvent(_CKVEVT_COMBAT_DELETE_, CKVID{kIdTypeProvince, province}, combat->kind,
                                        combat->CKVDynamicObject::GetID(), GetCurrentDate()));
-    CProvince* where = ProvinceAt(province);
+    CProvince* where = CombatServerProvinceAt(province);
     if (where == nullptr) return;
     for (const CKVID& id : UnitIds(where->units)) {
         CKVUnit* unit = FindUnitByID(id);
@@ -346,7 +346,7 @@ void UpdateCountryCombats(CKVCountry* country) {
     });
     for (const CList<std::int32_t>* provinces : {&country->controlledprovinces, &country->ownedprovinces})
         provinces->ForEach([&](std::int32_t id) {
-            const CProvince* where = ProvinceAt(id);
+            const CProvince* where = CombatServerProvinceAt(id);
             if (const CKVCity* city = where != nullptr ? where->GetCity() : nullptr) collect(city->GetSiegeCombat());
         });
     for (const CKVID& id : invalid) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-std::unique_ptr<CombatTables> g_tables;
+std::unique_ptr<CombatTables> g_combatTablesTables;
 
 // A define truncated to an integer, saturating.
 std::int32_t TruncatedDefine(int entry) {
@@ -27,12 +27,12 @@ std::int32_t TruncatedDefine(int entry) {
     return static_cast<std::int32_t>(value);
 }
 
-std::string Text(association& item) { return association_to_string(item); }
+std::string CombatTablesText(association& item) { return association_to_string(item); }
 
 // One element of a table block must be a plain value.
 bool SimpleElement(association& item) {
     if (item.is_simple()) return true;
-    MOD_LOG("Expected simple assignment - Got this: %s\n", Text(item).c_str());
+    MOD_LOG("Expected simple assignment - Got this: %s\n", CombatTablesText(item).c_str());
     return false;
 }
 
@@ -45,7 +45,7 @@ std::int32_t ColumnOfLetter(const std::string& text) {
 // An index table: 7 rows (own era) of 7 (the other side's era).
 bool ReadIndexTable(association& entry, std::int32_t (&table)[49]) {
     if (entry.is_simple()) {
-        MOD_LOG("Expected complex definition but got simple: %s\n", Text(entry).c_str());
+        MOD_LOG("Expected complex definition but got simple: %s\n", CombatTablesText(entry).c_str());
         return false;
     }
     association_list& elements = *entry.get_children();
@@ -56,10 +56,10 @@ bool ReadIndexTable(association& entry, std::int32_t (&table)[49]) {
                                               : CombatTables::kNoAttack;
     }
     if (elements.size() < 49) {
-        MOD_LOG("Index Table definition has less than %d entries: %s\n", 49, Text(entry).c_str());
+        MOD_LOG("Index Table definition has less than %d entries: %s\n", 49, CombatTablesText(entry).c_str());
         return false;
     }
-    if (elements.size() > 49) MOD_LOG("Extra information(s) not taken in account: %s\n", Text(entry).c_str());
+    if (elements.size() > 49) MOD_LOG("Extra information(s) not taken in account: %s\n", CombatTablesText(entry).c_str());
     return true;
 }
 
@@ -73,7 +73,7 @@ std::int32_t LeadingInteger(basic_value& value) {
 
 bool ReadResultTable(association& entry, float (&crt)[CombatTables::kColumns * 32]) {
     if (entry.is_simple()) {
-        MOD_LOG("Expected complex definition but got simple: %s\n", Text(entry).c_str());
+        MOD_LOG("Expected complex definition but got simple: %s\n", CombatTablesText(entry).c_str());
         return false;
     }
     association_list& elements = *entry.get_children();
@@ -93,10 +93,10 @@ bool ReadResultTable(association& entry, float (&crt)[CombatTables::kColumns * 3
         ++pairs;
     }
     if (pairs < kPairs) {
-        MOD_LOG("CRT definition has less than %d entries: %s\n", kPairs, Text(entry).c_str());
+        MOD_LOG("CRT definition has less than %d entries: %s\n", kPairs, CombatTablesText(entry).c_str());
         return false;
     }
-    if (next < elements.size()) MOD_LOG("Extra information(s) not taken in account: %s\n", Text(entry).c_str());
+    if (next < elements.size()) MOD_LOG("Extra information(s) not taken in account: %s\n", CombatTablesText(entry).c_str());
     return true;
 }
 
@@ -136,7 +136,7 @@ void ReadCombatTables(CombatTables& tables) {
         if (found != nullptr)
             found->read = ReadIndexTable(entry, *found->table);
         else
-            MOD_LOG("Expected Combat Table as header: %s\n", Text(entry).c_str());
+            MOD_LOG("Expected Combat Table as header: %s\n", CombatTablesText(entry).c_str());
     }
     // A table left unread or half read inflicts nothing rather than
     // something between the file and the defaults.
@@ -152,11 +152,11 @@ void ReadCombatTables(CombatTables& tables) {
 void CreateCombatTables() {
     auto tables = std::make_unique<CombatTables>();
     ReadCombatTables(*tables);
-    g_tables = std::move(tables);
+    g_combatTablesTables = std::move(tables);
 }
-void DestroyCombatTables() { g_tables.reset(); }
-bool HasCombatTables() { return g_tables != nullptr; }
-const CombatTables* GetCombatTables() { return g_tables.get(); }
+void DestroyCombatTables() { g_combatTablesTables.reset(); }
+bool HasCombatTables() { return g_combatTablesTables != nullptr; }
+const CombatTables* GetCombatTables() { return g_combatTablesTables.get(); }
 
 std::int32_t LookUpCombatColumn(const std::int32_t (&table)[49], std::int32_t ownEra, std::int32_t otherEra) {
     ownEra = std::clamp(ownEra, 0, CombatTables::kEras - 1);

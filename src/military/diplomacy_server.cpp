@@ -58,7 +58,7 @@ void WithDiplomat(std::int32_t actor, std::int32_t other, CKVEvent* event) {
     SetSendDate(actor, other);
 }
 
-bool Exists(std::int32_t index) { return index >= 0 && index <= kMaxCountryIndex && GetCountryByIndex(index) != nullptr; }
+bool DiplomacyServerExists(std::int32_t index) { return index >= 0 && index <= kMaxCountryIndex && GetCountryByIndex(index) != nullptr; }
 
 bool HasTradeAgreement(std::int32_t target, std::int32_t actor) {
     CKVCountry* country = GetCountryByIndex(target);
@@ -143,7 +143,7 @@ void OnCreatePeaceOffer(CKVEvent* event) {
         return;
     if (!IsRequestFromCountry(*event, {sender})) return;
     for (const PeaceOfferProvince& entry : terms.entries)
-        if (entry.province < kFirstProvinceId || entry.province > kLastProvinceId || !Exists(entry.newOwner)) {
+        if (entry.province < kFirstProvinceId || entry.province > kLastProvinceId || !DiplomacyServerExists(entry.newOwner)) {
             MOD_LOG("Peace offer dropped: province %d or country %d does not exist\n",
                     static_cast<int>(entry.province), static_cast<int>(entry.newOwner));
             return;
@@ -381,7 +381,7 @@ void OnReleaseVassal(CKVEvent* event) {
     if (request == nullptr) return;
     const std::int32_t created = request->GetRecord().otherCountry;
     const std::int32_t owner = request->GetRecord().country;
-    if (created <= 0 || created > kMaxCountryIndex || Exists(created)) return;
+    if (created <= 0 || created > kMaxCountryIndex || DiplomacyServerExists(created)) return;
     CKVCountry* old = RequestedCountry(*event, owner);
     const CKVCountryCreationInfo* info = GetCountryCreationInfo(created);
     if (old == nullptr || info == nullptr || !IsRequestFromCountry(*event, {owner})) return;

@@ -61,27 +61,27 @@ const TerrainRecord* TerrainOf(std::int32_t location) {
 // The three arms' values for the army's country, the terrain terms applied:
 // artillery fire halved where the terrain hinders guns, cavalry shock
 // halved where it does not favour horses.
-struct ArmValues {
+struct LandUnitArmValues {
     float infantry = 0, cavalry = 0, artillery = 0;
 };
-ArmValues FireValues(const CKVLandUnit& army) {
+LandUnitArmValues FireValues(const CKVLandUnit& army) {
     const CKVCountry* country = TechnologyCountry(army);
     if (country == nullptr) return {};
-    ArmValues v{GetInfantryFire(*country), GetCavalryFire(*country), GetArtilleryFire(*country)};
+    LandUnitArmValues v{GetInfantryFire(*country), GetCavalryFire(*country), GetArtilleryFire(*country)};
     const TerrainRecord* terrain = TerrainOf(army.location);
     if (terrain != nullptr && terrain->artillery_penalty != 0) v.artillery /= 2.0f;
     return v;
 }
-ArmValues ShockValues(const CKVLandUnit& army) {
+LandUnitArmValues ShockValues(const CKVLandUnit& army) {
     const CKVCountry* country = TechnologyCountry(army);
     if (country == nullptr) return {};
-    ArmValues v{GetInfantryShock(*country), GetCavalryShock(*country), GetArtilleryShock(*country)};
+    LandUnitArmValues v{GetInfantryShock(*country), GetCavalryShock(*country), GetArtilleryShock(*country)};
     const TerrainRecord* terrain = TerrainOf(army.location);
     if (terrain == nullptr || terrain->cavalry_bonus == 0) v.cavalry /= 2.0f;
     return v;
 }
 
-float Weigh(const CKVLandUnit& army, const ArmValues& v, bool withCavalry) {
+float Weigh(const CKVLandUnit& army, const LandUnitArmValues& v, bool withCavalry) {
     float sum = static_cast<float>(army.GetArtillery()) * v.artillery +
                 static_cast<float>(army.GetInfantry()) * v.infantry;
     if (withCavalry) sum += static_cast<float>(army.GetCavalry()) * v.cavalry;

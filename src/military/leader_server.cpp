@@ -44,11 +44,11 @@ void Clear(std::int32_t id) {
 
 CKVID CountryIdentity(std::int32_t index) { return CKVID{kIdTypeCountry, index}; }
 
-CKVCountry* CountryAt(std::int32_t index) {
+CKVCountry* LeaderServerCountryAt(std::int32_t index) {
     return index >= 0 && index <= kMaxCountryIndex ? GetCountryByIndex(index) : nullptr;
 }
 
-CProvince* ProvinceAt(std::int32_t id) {
+CProvince* LeaderServerProvinceAt(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId ? GetProvince(id) : nullptr;
 }
 
@@ -97,7 +97,7 @@ bool IsMonarchAsleep(CKVLeader& person) {
 // A new unit executed for the country with the leader's identity; its
 // identity, or the null one when the country refused it.
 CKVID NewUnit(CKVCountry& country, std::int32_t province, bool fleet, std::int32_t count, const CKVLeader& leader) {
-    if (ProvinceAt(province) == nullptr) return kNullID;
+    if (LeaderServerProvinceAt(province) == nullptr) return kNullID;
     CKVNewUnitOrder order = MakeNewUnitOrder(province, 100, NewDynamicID());
     order.leader = leader.CIdentity::GetID();
     if (fleet) {
@@ -113,15 +113,15 @@ CKVID NewUnit(CKVCountry& country, std::int32_t province, bool fleet, std::int32
 }
 
 bool HasPort(std::int32_t province) {
-    const CProvince* p = ProvinceAt(province);
+    const CProvince* p = LeaderServerProvinceAt(province);
     return p != nullptr && p->HasPort();
 }
 bool IsLand(std::int32_t province) {
-    const CProvince* p = ProvinceAt(province);
+    const CProvince* p = LeaderServerProvinceAt(province);
     return p != nullptr && p->IsLand();
 }
 bool IsSeaZone(std::int32_t province) {
-    const CProvince* p = ProvinceAt(province);
+    const CProvince* p = LeaderServerProvinceAt(province);
     return p != nullptr && p->IsSea();
 }
 
@@ -147,7 +147,7 @@ CKVID BestExistingUnit(CKVCountry& country, bool fleets, bool located, std::int3
 }
 
 bool HoldsCity(const CKVCountry& country, std::int32_t province) {
-    const CProvince* p = ProvinceAt(province);
+    const CProvince* p = LeaderServerProvinceAt(province);
     return p != nullptr && p->GetController() == &country && p->HasCity();
 }
 
@@ -189,7 +189,7 @@ void NewLeaderForUnit(std::int32_t country, const CKVID& unitId) {
 }
 
 void ReplaceMonarch(std::int32_t index, const CKVID& monarch) {
-    CKVCountry* country = CountryAt(index);
+    CKVCountry* country = LeaderServerCountryAt(index);
     if (country == nullptr || country->monarch == nullptr || !(country->monarch->GetIdentity() == monarch)) return;
     CreateRandomMonarch(*country);
 }
@@ -335,7 +335,7 @@ int HandleLeaderServerEvent(CKVEvent* event) {
 // ---- Random leaders and monarchs -----------------------------------------------
 
 CKVLeader* CreateRandomLeader(std::int32_t category, const CKVID& unit, std::int32_t country) {
-    CKVCountry* owner = CountryAt(country);
+    CKVCountry* owner = LeaderServerCountryAt(country);
     if (owner == nullptr) return nullptr;
     auto* leader = new CKVRandomLeader();
     leader->SetPersonName(PickLeaderName(country).c_str());
@@ -401,7 +401,7 @@ std::string PickLeaderName(std::int32_t country, bool localDraw) {
         const std::int32_t pick = localDraw ? LocalRandomBelow(count) : RandomBelow(count);
         return names[pick >= 0 && static_cast<std::size_t>(pick) < names.size() ? static_cast<std::size_t>(pick) : 0];
     }
-    if (const CKVCountry* owner = CountryAt(country)) return owner->GetName();
+    if (const CKVCountry* owner = LeaderServerCountryAt(country)) return owner->GetName();
     return GetCountryDisplayName(country);
 }
 
@@ -423,7 +423,7 @@ void ArriveLeader(const CKVID& id) {
     // 1.
     CKVLeader* leader = ResolveLeader(id);
     if (leader == nullptr || leader->dormant != 0) return;
-    CKVCountry* country = CountryAt(leader->countryIndex);
+    CKVCountry* country = LeaderServerCountryAt(leader->countryIndex);
     if (country == nullptr) return;
     // 2.
     leader->country = country;
@@ -438,7 +438,7 @@ CKVID PlaceArrivingLeader(CKVLeader& leader) {
     CKVCountry* c = leader.country;
     if (c == nullptr) return kNullID;
     const std::int32_t capital = c->capital;
-    const bool located = ProvinceAt(leader.location) != nullptr;
+    const bool located = LeaderServerProvinceAt(leader.location) != nullptr;
     std::int32_t p = located ? FindLeaderProvince(leader, leader.location) : capital;
 
     switch (leader.category) {
@@ -450,7 +450,7 @@ CKVID PlaceArrivingLeader(CKVLeader& leader) {
         break;
     case CKVLeader::kPrivateer: {
         const bool ordinary = IsOrdinaryCountryIndex(c->GetIndex());
-        const CProvince* here = ProvinceAt(p);
+        const CProvince* here = LeaderServerProvinceAt(p);
         if (here == nullptr || !here->IsKnownTo(c->GetIndex()) ||
             (ordinary && !IsSeaZone(p) && (p == capital || !HasPort(p))))
             p = c->GetBestPortProvince();
@@ -480,7 +480,7 @@ CKVID PlaceArrivingLeader(CKVLeader& leader) {
 
 std::int32_t FindLeaderProvince(const CKVLeader& leader, std::int32_t location) {
     const CKVCountry* c = leader.country;
-    const CProvince* here = ProvinceAt(location);
+    const CProvince* here = LeaderServerProvinceAt(location);
     if (c == nullptr || here == nullptr) return c != nullptr ? c->capital : 0;
     // 1.
     if (!here->IsLand() || HoldsCity(*c, location) || HasUnitOf(*c, location)) return location;
@@ -496,7 +496,7 @@ std::int32_t FindLeaderProvince(const CKVLeader& leader, std::int32_t location) 
     std::int32_t nearest = c->capital;
     double distance = 12345678.0;
     c->controlledprovinces.ForEach([&](std::int32_t id) {
-        const CProvince* p = ProvinceAt(id);
+        const CProvince* p = LeaderServerProvinceAt(id);
         if (p == nullptr || !HoldsCity(*c, id)) return;
         const double d = MapDistance(*here, *p);
         if (d < distance) {

@@ -31,7 +31,7 @@
 namespace {
 
 // A province of the map (1 to 2019); null otherwise.
-CProvince* MapProvince(std::int32_t province) {
+CProvince* NativesMapProvince(std::int32_t province) {
     return province >= kFirstProvinceId && province <= kLastProvinceId ? GetProvince(province) : nullptr;
 }
 
@@ -62,7 +62,7 @@ std::int32_t ClampToInt(double value) {
 // lies on the map.
 CProvince* RequestedProvince(CKVEvent* event) {
     const auto* request = dynamic_cast<CKVProvEvent*>(event);
-    return request != nullptr ? MapProvince(request->GetProvince()) : nullptr;
+    return request != nullptr ? NativesMapProvince(request->GetProvince()) : nullptr;
 }
 
 // A player asks the natives to attack where an army of the country it
@@ -133,7 +133,7 @@ int HandleNativesRequest(CKVEvent* event) {
 }
 
 void SetNatives(std::int32_t province, std::int32_t n) {
-    const CProvince* p = MapProvince(province);
+    const CProvince* p = NativesMapProvince(province);
     if (p == nullptr || !IsAuthority()) return;
     auto* event = new CKVNativesEvent(p->GetID());
     event->GetRecord().value = n;
@@ -155,7 +155,7 @@ void GrowNatives() {
 }
 
 void RunConquistadorTest(std::int32_t province) {
-    CProvince* p = MapProvince(province);
+    CProvince* p = NativesMapProvince(province);
     if (p == nullptr || !IsAuthority() || p->nativesContacted != 0) return;
     std::int32_t c = 40 - static_cast<std::int32_t>(NextRandom() % 20);
     // The best-ranked conquistador among the units there lends his skills.
@@ -178,7 +178,7 @@ void RunConquistadorTest(std::int32_t province) {
 }
 
 bool RollNativeAttack(std::int32_t province) {
-    const CProvince* p = MapProvince(province);
+    const CProvince* p = NativesMapProvince(province);
     if (p == nullptr || p->GetNatives() <= 0) return false;
     std::int64_t b = 10 * std::int64_t{p->GetTolerance()};
     // The units that in turn bring a better-ranked commander add their men.
@@ -205,7 +205,7 @@ bool RollNativeAttack(std::int32_t province) {
 }
 
 void SpawnNativeArmy(std::int32_t province) {
-    const CProvince* p = MapProvince(province);
+    const CProvince* p = NativesMapProvince(province);
     CKVCountry* natives = NativesCountry();
     if (p == nullptr || natives == nullptr || !IsAuthority()) return;
     const double total = static_cast<double>(p->GetNatives()) * std::trunc(GetDefine(DEF_PROV_BASE_NATIVES_POP));
@@ -228,12 +228,12 @@ void SpawnNativeArmy(std::int32_t province) {
 }
 
 void QueueNativeRising(std::int32_t province) {
-    if (MapProvince(province) == nullptr || !IsAuthority()) return;
+    if (NativesMapProvince(province) == nullptr || !IsAuthority()) return;
     QueueEventOnHost(new CKVProvEvent(_CKVEVT_REQUEST_NATIVE_ATTACK_, kNativesServerID, province));
 }
 
 void RequestNativeAttack(std::int32_t province) {
-    const CProvince* p = MapProvince(province);
+    const CProvince* p = NativesMapProvince(province);
     if (p == nullptr) return;
     SetNatives(province, static_cast<std::int32_t>(std::min<std::int64_t>(
                              std::int64_t{p->GetNatives()} + 20, std::numeric_limits<std::int32_t>::max())));
@@ -242,7 +242,7 @@ void RequestNativeAttack(std::int32_t province) {
 
 void ReturnNativeArmy(const CKVUnit& army) {
     if (army.isNativeArmy == 0 || !army.IsLand() || !IsAuthority()) return;
-    const CProvince* p = MapProvince(army.location);
+    const CProvince* p = NativesMapProvince(army.location);
     if (p == nullptr) return;
     // A city past the colonial size has no natives around it (a loaded
     // game clears them): the men of a rising there do not come back.

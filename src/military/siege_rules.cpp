@@ -7,15 +7,15 @@
 #include "world/city_siege_state.h"
 
 namespace {
-std::int32_t WholeDefine(int entry) { return static_cast<std::int32_t>(GetDefine(entry)); }
+std::int32_t SiegeRulesWholeDefine(int entry) { return static_cast<std::int32_t>(GetDefine(entry)); }
 }  // namespace
 
 GarrisonSize GetGarrisonSize(float fortressLevel, bool canBuildCavalry, bool canBuildArtillery, bool fullCity) {
     const std::int32_t level = static_cast<std::int32_t>(fortressLevel);
     GarrisonSize size;
-    size.infantry = level * WholeDefine(DEF_FORTRESS_INF_SIZE);
-    size.cavalry = canBuildCavalry ? level * WholeDefine(DEF_FORTRESS_CAV_SIZE) : 0;
-    size.artillery = canBuildArtillery ? level * WholeDefine(DEF_FORTRESS_ART_SIZE) : 0;
+    size.infantry = level * SiegeRulesWholeDefine(DEF_FORTRESS_INF_SIZE);
+    size.cavalry = canBuildCavalry ? level * SiegeRulesWholeDefine(DEF_FORTRESS_CAV_SIZE) : 0;
+    size.artillery = canBuildArtillery ? level * SiegeRulesWholeDefine(DEF_FORTRESS_ART_SIZE) : 0;
     if (!fullCity) {
         size.infantry /= 2;
         size.cavalry /= 2;
@@ -24,9 +24,9 @@ GarrisonSize GetGarrisonSize(float fortressLevel, bool canBuildCavalry, bool can
     return size;
 }
 
-std::int32_t GetCoverForceSize(std::int32_t fortressLevel) { return fortressLevel * WholeDefine(DEF_COVER_FORCE_SIZE); }
+std::int32_t GetCoverForceSize(std::int32_t fortressLevel) { return fortressLevel * SiegeRulesWholeDefine(DEF_COVER_FORCE_SIZE); }
 
-std::int32_t GetSiegeForceSize(std::int32_t fortressLevel) { return fortressLevel * WholeDefine(DEF_SIEGE_FORCE_SIZE); }
+std::int32_t GetSiegeForceSize(std::int32_t fortressLevel) { return fortressLevel * SiegeRulesWholeDefine(DEF_SIEGE_FORCE_SIZE); }
 
 std::int32_t GetArtilleryClass(std::int32_t artillery, std::int32_t fortressLevel) {
     // In 64 bits: a modded level or a huge artillery count must not wrap.
@@ -86,7 +86,7 @@ void UpdateCitySiegeState(CKVCitySiegeState& state, const CKVUnitList& besiegers
 }
 
 float GetFortressLevelLoss(std::int32_t draw, float fortressLevel) {
-    const std::int32_t chance = WholeDefine(DEF_FORTRESS_DAMAGE_CHANCE);
+    const std::int32_t chance = SiegeRulesWholeDefine(DEF_FORTRESS_DAMAGE_CHANCE);
     if (draw < 100 - chance || !(fortressLevel > 1.0f)) return 0.0f;
     return std::min(1.0f, fortressLevel - 1.0f);
 }

@@ -26,7 +26,7 @@ namespace {
 
 CLSymbol* UnitBlockPair(std::int32_t key, CLLiteral* value) { return new CLSymbol(value, key); }
 
-bool IsNumberToken(const ScriptToken& token) { return token.type == kTokenNumber || token.type == kTokenDecimal; }
+bool UnitBlocksIsNumberToken(const ScriptToken& token) { return token.type == kTokenNumber || token.type == kTokenDecimal; }
 
 // The days from today to the date, both counted as day + 30 × month + 360 × year.
 std::int32_t DaysFromToday(const GameDate& date) {
@@ -34,7 +34,7 @@ std::int32_t DaysFromToday(const GameDate& date) {
 }
 
 void SetNumber(const ScriptToken& value, float& field) {
-    if (IsNumberToken(value)) field = ParseFloat(value.text);
+    if (UnitBlocksIsNumberToken(value)) field = ParseFloat(value.text);
 }
 
 // A leader block attached to the unit.
@@ -162,7 +162,7 @@ int CKVUnit::Read(ParseContext* context) {
             if (value.type == kTokenString) SetName(value.text);
             return 1;
         case KW_location: {
-            const std::int32_t place = IsNumberToken(value) ? ScriptTextToInt(value.text) : -1;
+            const std::int32_t place = UnitBlocksIsNumberToken(value) ? ScriptTextToInt(value.text) : -1;
             if (place < 0 || place > kLastProvinceId) {
                 MOD_LOG("Unit block: location %s lies outside the map\n", value.text);
                 readLocation = -1;

@@ -40,7 +40,7 @@ constexpr Point kFlagOffset{8, -14};
 
 bool g_numbersShown = true;
 
-const CProvince* ProvinceOf(std::int32_t id) { return id >= 1 && id <= kLastProvinceId ? GetProvince(id) : nullptr; }
+const CProvince* UnitListDrawProvinceOf(std::int32_t id) { return id >= 1 && id <= kLastProvinceId ? GetProvince(id) : nullptr; }
 
 bool Live(const CKVUnit* unit) { return unit != nullptr && unit->removed == 0; }
 
@@ -144,7 +144,7 @@ CKVUnit* CKVUnitList::DrawLayer(std::int32_t layer, bool inCombat, bool drawing)
     if (g_numbersShown && !drawing) DrawLayerNumber(*this, layer, *picked, point);
 
     // The bars, from the top down.
-    const CProvince* province = ProvinceOf(picked->location);
+    const CProvince* province = UnitListDrawProvinceOf(picked->location);
     std::int32_t y = point.y + kBarDrop;
     EachInLayer(*this, layer, [&](CKVUnit* unit) {
         CKVUnitStatusBar& bar = unit->GetStatusBar();
@@ -175,7 +175,7 @@ void CKVUnitList::SetShown(bool shown) {
 int CKVUnitList::DrawStatusBars(UnitFilter filter, std::vector<CKVUnitStatusBar*>& bars) {
     ForEach([&](CKVUnit* unit) {
         if (!Live(unit) || (filter != nullptr && !filter(unit))) return;
-        const CProvince* province = ProvinceOf(unit->location);
+        const CProvince* province = UnitListDrawProvinceOf(unit->location);
         if (province == nullptr || !province->IsKnown()) return;
         const Point at = unit->GetPictures().position;
         Point screen{0, 0};
@@ -218,7 +218,7 @@ template <typename Ask>
 CKVUnit* AskSelectedProvinces(CKVSelectedUnitList& selection, Ask&& ask) {
     for (auto* node = selection.GetHead(); node != nullptr; node = node->next) {
         if (node->deleted || !Live(node->item)) continue;
-        const CProvince* province = ProvinceOf(node->item->location);
+        const CProvince* province = UnitListDrawProvinceOf(node->item->location);
         if (province == nullptr) continue;
         if (province->units != nullptr)
             if (CKVUnit* found = ask(*province->units)) return found;

@@ -57,7 +57,7 @@ const std::vector<T>& ListOf(const std::array<std::vector<T>, kCountrySlots>& li
     return lists[static_cast<std::size_t>(country)];
 }
 
-std::string Text(association& item) { return association_to_string(item); }
+std::string UnitNamesText(association& item) { return association_to_string(item); }
 
 bool SameText(const char* a, const char* b) {
     if (a == nullptr || b == nullptr) return false;
@@ -71,11 +71,11 @@ bool SameText(const char* a, const char* b) {
 std::int32_t HeaderCountry(association& entry) {
     const std::int32_t country = CountryIndexFromTag(entry.name().c_str());
     if (country <= 0 || static_cast<std::size_t>(country) >= kCountrySlots) {
-        MOD_LOG("Expected tag as header: %s\n", Text(entry).c_str());
+        MOD_LOG("Expected tag as header: %s\n", UnitNamesText(entry).c_str());
         return 0;
     }
     if (entry.is_simple()) {
-        MOD_LOG("Expected complex definition but got simple: %s\n", Text(entry).c_str());
+        MOD_LOG("Expected complex definition but got simple: %s\n", UnitNamesText(entry).c_str());
         return 0;
     }
     return country;
@@ -101,7 +101,7 @@ void SendRename(const CKVID& object, const CKVCountry& owner, const std::string&
 // "Expected simple assignment" for a block where a value is due.
 bool SimpleValue(association& item, std::string& out) {
     if (!item.is_simple()) {
-        MOD_LOG("Expected simple assignment - Got this: %s\n", Text(item).c_str());
+        MOD_LOG("Expected simple assignment - Got this: %s\n", UnitNamesText(item).c_str());
         return false;
     }
     out = item.get_value().as_string();
@@ -110,11 +110,11 @@ bool SimpleValue(association& item, std::string& out) {
 
 void ReadColonyName(association& block, std::int32_t country) {
     if (block.name() != "cityname") {
-        MOD_LOG("Expected cityname as header: %s\n", Text(block).c_str());
+        MOD_LOG("Expected cityname as header: %s\n", UnitNamesText(block).c_str());
         return;
     }
     if (block.is_simple()) {
-        MOD_LOG("Expected complex definition but got simple: %s\n", Text(block).c_str());
+        MOD_LOG("Expected complex definition but got simple: %s\n", UnitNamesText(block).c_str());
         return;
     }
     std::string location;
@@ -127,11 +127,11 @@ void ReadColonyName(association& block, std::int32_t country) {
         } else if (item.name() == "value") {
             hasValue = SimpleValue(item, value) || hasValue;
         } else {
-            MOD_LOG("Extra information not taken in account (%s): %s\n", item.name().c_str(), Text(item).c_str());
+            MOD_LOG("Extra information not taken in account (%s): %s\n", item.name().c_str(), UnitNamesText(item).c_str());
         }
     }
     if (!hasLocation || !hasValue) {
-        MOD_LOG("Missing information for cityname definition: %s\n", Text(block).c_str());
+        MOD_LOG("Missing information for cityname definition: %s\n", UnitNamesText(block).c_str());
         return;
     }
     const auto slot = static_cast<std::size_t>(country);
@@ -157,7 +157,7 @@ void ReadColonyName(association& block, std::int32_t country) {
         }
     }
     MOD_LOG("Not expected location definition (accepted value: \"any\", province id or region): %s\n",
-            Text(block).c_str());
+            UnitNamesText(block).c_str());
 }
 
 const char* SizeWordKey(const CKVUnit& unit) {
@@ -180,7 +180,7 @@ bool ReadCountryNameFile(const char* path, const char* missing, CountryNameLists
         if (country == 0) continue;
         for (association& item : *entry.get_children()) {
             if (!item.is_simple()) {
-                MOD_LOG("Expected simple assignment - Got this: %s\n", Text(item).c_str());
+                MOD_LOG("Expected simple assignment - Got this: %s\n", UnitNamesText(item).c_str());
                 continue;
             }
             lists[static_cast<std::size_t>(country)].push_back(CutObjectName(item.get_value().as_string()));

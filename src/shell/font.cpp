@@ -27,7 +27,7 @@ constexpr int kLastCellCharacter = 255;
 // The byte of "§", which starts a colour escape.
 constexpr unsigned char kSectionSign = 167;
 // The background of a font picture.
-constexpr std::uint8_t kBackground = 0xFF;
+constexpr std::uint8_t kFontBackground = 0xFF;
 // A run holds at most 16 pixels.
 constexpr std::int32_t kMaxRun = 16;
 
@@ -450,7 +450,7 @@ void EncodeGlyph(CGlyph& glyph, std::int32_t pitch, std::int32_t cellWidth,
     for (std::int32_t row = 0; row < lineHeight; ++row) {
         const std::uint8_t* line = cellPixels + std::ptrdiff_t{row} * pitch;
         for (std::int32_t column = cellWidth - 1; column >= width; --column) {
-            if (line[column] != kBackground) {
+            if (line[column] != kFontBackground) {
                 width = column + 1;
                 break;
             }
@@ -471,7 +471,7 @@ void EncodeGlyph(CGlyph& glyph, std::int32_t pitch, std::int32_t cellWidth,
         const std::uint8_t* line = cellPixels + std::ptrdiff_t{row} * pitch;
         for (std::int32_t column = 0; column < width; ++column) {
             const std::uint8_t byte = line[column];
-            const std::int32_t pixel = byte == kBackground || byte == 0 ? 0 : byte & 15;
+            const std::int32_t pixel = byte == kFontBackground || byte == 0 ? 0 : byte & 15;
             if (pixel == value && count < kMaxRun) {
                 ++count;
                 continue;

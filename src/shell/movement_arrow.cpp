@@ -35,14 +35,14 @@ std::int64_t AcrossSeam(std::int64_t dx) {
 }
 
 // A float truncated toward zero into the 32-bit range (0 for NaN).
-std::int32_t TruncateToInt(float value) {
+std::int32_t MovementArrowTruncateToInt(float value) {
     if (!(value == value)) return 0;
     if (value >= 2147483520.0f) return std::numeric_limits<std::int32_t>::max();
     if (value <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(value);
 }
 
-Point MapPoint(float x, float y) { return Point{TruncateToInt(x), TruncateToInt(y)}; }
+Point MapPoint(float x, float y) { return Point{MovementArrowTruncateToInt(x), MovementArrowTruncateToInt(y)}; }
 
 Point ToScreen(const Point& map) { return CGameMapBase::MapToScreenPointClamped(map.x, map.y); }
 

@@ -32,14 +32,14 @@ void CopySetting(char (&destination)[ShellSettings::kTextSize], const std::strin
 }
 
 // A block entry written as a plain value is noted and skipped.
-bool IsBlock(association& entry) {
+bool ShellSettingsIsBlock(association& entry) {
     if (!entry.is_simple()) return true;
     MOD_LOG("Expected complex definition but got simple: %s\n", association_to_string(entry).c_str());
     return false;
 }
 
 void ReadGuiSettings(association& gui) {
-    if (!IsBlock(gui)) return;
+    if (!ShellSettingsIsBlock(gui)) return;
     for (association& child : *gui.get_children()) {
         if (child.name() == "language" && child.is_simple()) {
             // "l_english" names the folder "english".
@@ -63,7 +63,7 @@ std::int32_t ClampedSize(const char* side, std::int32_t value, std::int32_t leas
 }
 
 void ReadGraphicsSettings(association& graphics) {
-    if (!IsBlock(graphics)) return;
+    if (!ShellSettingsIsBlock(graphics)) return;
     for (association& child : *graphics.get_children()) {
         if (child.name() == "size" && !child.is_simple()) {
             for (association& side : *child.get_children()) {
@@ -108,7 +108,7 @@ void ReadStyleSettings(association& style) {
 }
 
 void ReadLastModSettings(association& lastmod) {
-    if (!IsBlock(lastmod)) return;
+    if (!ShellSettingsIsBlock(lastmod)) return;
     for (association& child : *lastmod.get_children()) {
         if (child.name() == "style" && !child.is_simple()) {
             ReadStyleSettings(child);

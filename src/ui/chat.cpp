@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr std::int32_t kEscapeKey = 14;
+constexpr std::int32_t kChatEscapeKey = 14;
 constexpr std::int32_t kEditX = 232;
 constexpr std::int32_t kEditY = 560;
 constexpr std::int32_t kButtonX = 232;
@@ -73,7 +73,7 @@ CKVCountry* ExistingCountry(std::int32_t index) {
     return GetCountryByIndex(index);
 }
 
-const CKVDipRelation* RelationToward(const CKVCountry& country, std::int32_t index) {
+const CKVDipRelation* ChatRelationToward(const CKVCountry& country, std::int32_t index) {
     const CKVDiplomacy* diplomacy = country.GetDiplomacy();
     if (diplomacy == nullptr || index < 0 || index >= kRelationRecordCount) return nullptr;
     return &diplomacy->relationrecords[index];
@@ -84,11 +84,11 @@ bool InGroup(ChatGroup group, const CKVCountry& local, const CKVCountry& other) 
     const std::int32_t index = other.GetIndex();
     switch (group) {
         case ChatGroup::kAllies: {
-            const CKVDipRelation* relation = RelationToward(local, index);
+            const CKVDipRelation* relation = ChatRelationToward(local, index);
             return relation != nullptr && relation->military != 0;
         }
         case ChatGroup::kEnemy: {
-            const CKVDipRelation* relation = RelationToward(local, index);
+            const CKVDipRelation* relation = ChatRelationToward(local, index);
             return relation != nullptr && relation->atwar != 0;
         }
         case ChatGroup::kNeighbour:
@@ -202,7 +202,7 @@ int CChat::HandleEvent(CKVEvent* event) {
     const std::uint16_t type = event->GetType();
     if (type == _CKVEVT_KEYUP_) {
         const auto* input = dynamic_cast<const CKVInputEvent*>(event);
-        if (input != nullptr && input->GetRecord().code == kEscapeKey) return kEventRemoveAndDelete;
+        if (input != nullptr && input->GetRecord().code == kChatEscapeKey) return kEventRemoveAndDelete;
     }
     int answer = 0;
     bool skipGroups = false;

@@ -47,7 +47,7 @@
 
 namespace {
 
-constexpr int kTaken = 3;
+constexpr int kConsoleTaken = 3;
 constexpr std::int32_t kKeyUp = 1;
 constexpr std::int32_t kKeyDown = 2;
 constexpr std::int32_t kKeyBackspace = 8;
@@ -191,25 +191,25 @@ int CConsole::HandleEvent(CKVEvent* event) {
     switch (code) {
     case kKeyUp:
         if (typedCount_ > 0 && recall_ < typedCount_) Recall(++recall_);
-        return kTaken;
+        return kConsoleTaken;
     case kKeyDown:
         if (recall_ >= 2) Recall(--recall_);
-        return kTaken;
+        return kConsoleTaken;
     case kKeyBackspace:
         if (!line_.empty()) line_.pop_back();
-        return kTaken;
+        return kConsoleTaken;
     case kKeyEnter:
         ExecuteCommand();
         recall_ = 0;
         line_.clear();
-        return kTaken;
+        return kConsoleTaken;
     case kKeyPause:
     case kKeyF9:
         return 0;
     default:
         if (static_cast<std::int32_t>(line_.size()) < kMaxLine && IsTypable(code))
             line_.push_back(static_cast<char>(code));
-        return kTaken;
+        return kConsoleTaken;
     }
 }
 

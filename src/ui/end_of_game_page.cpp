@@ -11,15 +11,15 @@
 #include "ui/player.h"
 
 namespace {
-std::string g_text;
+std::string g_endOfGamePageText;
 std::int32_t g_page = -1;
 }  // namespace
 
-const std::string& GetEndOfGameText() { return g_text; }
+const std::string& GetEndOfGameText() { return g_endOfGamePageText; }
 std::int32_t GetEndOfGamePageId() { return g_page; }
 
 void ResetEndOfGamePage() {
-    g_text.clear();
+    g_endOfGamePageText.clear();
     g_page = -1;
 }
 
@@ -33,7 +33,7 @@ void ShowEndOfGamePage() {
     // as formats.
     FormatArgsTemplate(text, sizeof text, GetText("GAME_NORMAL"), {points, GetText(won ? "GAME_WON" : "GAME_LOST")});
     if (!won && game != nullptr && game->HasSurrendered()) CopyString(text, GetText("GAME_SURRENDER"));
-    g_text = text;
+    g_endOfGamePageText = text;
     g_page = won ? kWinnerPageId : kLoserPageId;
 
     if (CNewFrontEnd* frontEnd = GetFrontEnd()) {
@@ -45,7 +45,7 @@ void ShowEndOfGamePage() {
         CFrontEndPageBase* page = frontEnd->GetCurrentPage();
         if (page != nullptr && page->GetPageID() == g_page) {
             AttachEndGameTable(page, player != nullptr ? player->GetIndex() : -1);
-            if (auto* over = dynamic_cast<CFrontEndGameOver*>(page)) over->SetEndText(g_text.c_str());
+            if (auto* over = dynamic_cast<CFrontEndGameOver*>(page)) over->SetEndText(g_endOfGamePageText.c_str());
         } else {
             MOD_LOG("The end-of-game page %d is missing; back to the main menu\n", static_cast<int>(g_page));
             if (page != nullptr) frontEnd->ClosePage();

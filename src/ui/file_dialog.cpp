@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kBoldFont = "18bold.bmp";
-constexpr const char* kButtonPicture = "ibb\\btn_saveload.bmp";
-constexpr std::int32_t kHotkeyEscape = 14;
+constexpr const char* kFileDialogButtonPicture = "ibb\\btn_saveload.bmp";
+constexpr std::int32_t kFileDialogHotkeyEscape = 14;
 // A folder row shows at most this much of the name.
 constexpr std::size_t kMaxShownFolderName = 250;
 
@@ -49,7 +49,7 @@ std::size_t ParentCut(const std::string& folder) {
     return cut == std::string::npos || cut == 0 ? std::string::npos : cut;
 }
 
-bool Clicked(const CKVBtn& button, int answer, CKVEvent* event) {
+bool FileDialogClicked(const CKVBtn& button, int answer, CKVEvent* event) {
     return answer != kEventNotTaken && button.clicked != 0 && event->GetType() != _CKVEVT_TIMER_TICK_LOOP_;
 }
 
@@ -84,12 +84,12 @@ CFileDialog::CFileDialog(const char* title, CSprite* background, bool saving, co
     }
     // 1. The buttons, captioned on their own copies of the picture.
     CFont* bold = GetFont(kBoldFont);
-    const std::string picture = GetInterfaceImagePath(kButtonPicture);
+    const std::string picture = GetInterfaceImagePath(kFileDialogButtonPicture);
     cancel_ = std::make_unique<CKVBtn>(picture.c_str(), 0);
     ok_ = std::make_unique<CKVBtn>(picture.c_str(), 0);
     DrawButtonCaption(*cancel_, "CANCEL", bold);
     DrawButtonCaption(*ok_, "OK", bold);
-    cancel_->hotkey = kHotkeyEscape;
+    cancel_->hotkey = kFileDialogHotkeyEscape;
     cancel_->SetPosition(bx_ + 114 - cancel_->GetFrameWidth() / 2, by_ + 380);
     ok_->SetPosition(bx_ + 240 - ok_->GetFrameWidth() / 2, by_ + 380);
 
@@ -213,7 +213,7 @@ int CFileDialog::HandleEvent(CKVEvent* event) {
     // 1. Cancel.
     int answer = cancel_->HandleEvent(event);
     if (answer != kEventNotTaken) {
-        if (Clicked(*cancel_, answer, event)) {
+        if (FileDialogClicked(*cancel_, answer, event)) {
             accepted_ = 0;
             done_ = 1;
         }
@@ -222,7 +222,7 @@ int CFileDialog::HandleEvent(CKVEvent* event) {
     // 2. OK: up, into a folder, or done with a file or the typed name.
     answer = ok_->HandleEvent(event);
     if (answer != kEventNotTaken) {
-        if (Clicked(*ok_, answer, event)) {
+        if (FileDialogClicked(*ok_, answer, event)) {
             const std::int32_t value = SelectedValue();
             if (value == kParentRow) {
                 ToParentFolder();

@@ -22,11 +22,11 @@
 
 namespace {
 
-constexpr int kTaken = 3;
+constexpr int kGotoBoxTaken = 3;
 constexpr std::int32_t kKeyQuestion = 63;
 constexpr std::int32_t kKeyBackslashKey = -89;
 constexpr std::int32_t kKeyEscape = 14;
-constexpr std::int32_t kLastProvince = 2019;
+constexpr std::int32_t kGotoBoxLastProvince = 2019;
 
 std::unique_ptr<CKVGotoBox> g_gotoBox;
 
@@ -45,7 +45,7 @@ std::int32_t KeyCode(CKVEvent* event) {
 
 std::int32_t FindGotoProvince(const char* text) {
     if (text == nullptr || *text == '\0') return -1;
-    for (std::int32_t id = 0; id <= kLastProvince; ++id)
+    for (std::int32_t id = 0; id <= kGotoBoxLastProvince; ++id)
         if (const CProvince* province = GetProvince(id); province != nullptr && SameName(province->GetName(), text))
             return id;
     const std::int32_t count = GetCountryCount();
@@ -91,7 +91,7 @@ int CKVGotoBox::HandleEvent(CKVEvent* event) {
         prompt_ = GetText("GOTOBOX");
         open_ = 1;
         if (!IsMultiplayerGame()) SetPausing(true);
-        return kTaken;
+        return kGotoBoxTaken;
     }
     const int r = edit_->HandleEvent(event);
     if (edit_->WasEntered()) {
@@ -109,7 +109,7 @@ int CKVGotoBox::HandleEvent(CKVEvent* event) {
     }
     if (event->GetType() == _CKVEVT_KEYUP_ && KeyCode(event) == kKeyEscape) {
         Close();
-        return kTaken;
+        return kGotoBoxTaken;
     }
     return r;
 }

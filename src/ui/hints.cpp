@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::int32_t kWidth = 300;
 constexpr std::int32_t kHeight = 200;
-constexpr std::int32_t kEnterKey = 13;
+constexpr std::int32_t kHintsEnterKey = 13;
 
 std::string HintKey(std::int32_t number) { return "HINT_" + std::to_string(number); }
 
@@ -48,7 +48,7 @@ CHints::CHints() {
         checkBox_->ShowDown();
     }
     close_ = std::make_unique<CKVGenericButton>(GetText("HINT_BTN_CLOSE"), GetFont("14bold.bmp"), 0);
-    close_->hotkey = kEnterKey;
+    close_->hotkey = kHintsEnterKey;
     next_ = std::make_unique<CKVGenericButton>(GetText("HINT_BTN_NEXT"), GetFont("14.bmp"), 0);
     previous_ = std::make_unique<CKVGenericButton>(GetText("HINT_BTN_PREVIOUS"), GetFont("14.bmp"), 0);
     for (CKVBtn* button : {static_cast<CKVBtn*>(checkBox_.get()), static_cast<CKVBtn*>(close_.get()),

@@ -18,13 +18,13 @@ namespace {
 std::unique_ptr<InterfaceColourTable> g_colours;
 char g_code[4] = {};
 
-std::string Text(association& item) { return association_to_string(item); }
+std::string InterfaceColoursText(association& item) { return association_to_string(item); }
 
 // One of red, green, blue: made positive and capped at 255; a block counts
 // as 255.
 std::int32_t ReadComponent(association& item) {
     if (!item.is_simple()) {
-        MOD_LOG("Expected simple assignment - Got this: %s\n", Text(item).c_str());
+        MOD_LOG("Expected simple assignment - Got this: %s\n", InterfaceColoursText(item).c_str());
         return 255;
     }
     const std::int64_t value = std::llabs(static_cast<std::int64_t>(item.get_value().as_int()));
@@ -35,22 +35,22 @@ std::int32_t ReadComponent(association& item) {
 void ReadColour(association& item, InterfaceColour& out) {
     association_list* values = item.get_children();
     if (values == nullptr) {
-        MOD_LOG("Expected assignment with list - Got this: %s\n", Text(item).c_str());
+        MOD_LOG("Expected assignment with list - Got this: %s\n", InterfaceColoursText(item).c_str());
         return;
     }
     if (values->empty()) {
-        MOD_LOG("Premature end of color definition (empty), in this: %s\n", Text(item).c_str());
+        MOD_LOG("Premature end of color definition (empty), in this: %s\n", InterfaceColoursText(item).c_str());
         return;
     }
     if (values->size() == 1) {
-        MOD_LOG("Premature end of color definition (after red) - Got this: %s\n", Text(item).c_str());
+        MOD_LOG("Premature end of color definition (after red) - Got this: %s\n", InterfaceColoursText(item).c_str());
         return;
     }
     if (values->size() == 2) {
-        MOD_LOG("Premature end of color definition (after green) - Got this: %s\n", Text(item).c_str());
+        MOD_LOG("Premature end of color definition (after green) - Got this: %s\n", InterfaceColoursText(item).c_str());
         return;
     }
-    if (values->size() > 3) MOD_LOG("Got rgb color definition longer than three items: %s\n", Text(item).c_str());
+    if (values->size() > 3) MOD_LOG("Got rgb color definition longer than three items: %s\n", InterfaceColoursText(item).c_str());
     out.red = ReadComponent((*values)[0]);
     out.green = ReadComponent((*values)[1]);
     out.blue = ReadComponent((*values)[2]);
@@ -83,19 +83,19 @@ void LoadInterfaceColours(InterfaceColourTable& table) {
                                      : entry.name() == "draw" ? kColourSectionDraw
                                                               : -1;
         if (section < 0) {
-            MOD_LOG("Not expected header: %s\n", Text(entry).c_str());
+            MOD_LOG("Not expected header: %s\n", InterfaceColoursText(entry).c_str());
             continue;
         }
         association_list* colours = entry.get_children();
         if (colours == nullptr) {
-            MOD_LOG("Expected complex definition but got simple: %s\n", Text(entry).c_str());
+            MOD_LOG("Expected complex definition but got simple: %s\n", InterfaceColoursText(entry).c_str());
             continue;
         }
         for (association& colour : *colours) {
             const std::int32_t index = FindInterfaceColourIndex(colour.name().c_str(), section);
             if (index < 0) {
                 MOD_LOG("Extra information not taken in account (%s): %s\n", colour.name().c_str(),
-                        Text(colour).c_str());
+                        InterfaceColoursText(colour).c_str());
                 continue;
             }
             ReadColour(colour, table[static_cast<std::size_t>(index)]);

@@ -29,7 +29,7 @@ constexpr std::int32_t kRowsY = 34;
 constexpr std::int32_t kHeaderY = 8;
 constexpr std::int32_t kLagColourAlert = 8;
 
-std::int32_t SessionPlayers() { return std::clamp(CNetwork::GetPlayerCount(), 0, kMaxNetPlayers); }
+std::int32_t LagSessionPlayers() { return std::clamp(CNetwork::GetPlayerCount(), 0, kMaxNetPlayers); }
 
 // The ticks the clock has seen that the lag counters have not yet.
 std::int32_t UncountedTicks() {
@@ -43,7 +43,7 @@ std::int32_t UncountedTicks() {
 NetPlayerSlot* SlotOfPlayer(std::uint32_t playerId) {
     NetPlayerSlot* slots = CNetwork::GetSessionPlayers();
     if (slots == nullptr || playerId == 0) return nullptr;
-    for (std::int32_t i = 0; i < SessionPlayers(); ++i)
+    for (std::int32_t i = 0; i < LagSessionPlayers(); ++i)
         if (slots[i].playerId == playerId) return &slots[i];
     return nullptr;
 }
@@ -82,7 +82,7 @@ CLagMessage::~CLagMessage() {
 }
 
 void CLagMessage::Fill() {
-    players_ = SessionPlayers();
+    players_ = LagSessionPlayers();
     header_ = ::GetText("PLAYERLAG_HEADER");
     lagging_.clear();
     font_ = GetFont("18bold.bmp");

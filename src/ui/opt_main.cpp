@@ -36,12 +36,12 @@ constexpr std::int32_t kHotkeyEscape = 14;
 // The game's path holds at most this many characters.
 constexpr std::size_t kMaxGamePath = 255;
 
-struct ButtonPlace {
+struct OptMainButtonPlace {
     const char* key;
     std::int32_t top;
 };
 // By COptMain::Button.
-constexpr ButtonPlace kButtonPlaces[COptMain::kButtonCount] = {
+constexpr OptMainButtonPlace kButtonPlaces[COptMain::kButtonCount] = {
     {"OPTBTN_LOAD", 157}, {"OPTBTN_SAVE", 110}, {"OPTBTN_OPTIONS", 204},
     {"OPTBTN_HINTS", 251}, {"OPTBTN_QUIT", 298}, {"OPTBTN_BACK", 351},
 };
@@ -54,7 +54,7 @@ COptMain* g_ownedMenu = nullptr;
 
 bool SeveralPlayers() { return !IsSoloGame(); }
 
-bool Clicked(const CKVBtn& button, int answer, CKVEvent* event) {
+bool OptMainClicked(const CKVBtn& button, int answer, CKVEvent* event) {
     return answer != kEventNotTaken && button.clicked != 0 && event->GetType() != _CKVEVT_TIMER_TICK_LOOP_;
 }
 
@@ -213,7 +213,7 @@ int COptMain::HandleEvent(CKVEvent* event) {
     // 5. The buttons.
     for (std::int32_t i = 0; i < kButtonCount; ++i) {
         const int answer = buttons_[i]->HandleEvent(event);
-        if (Clicked(*buttons_[i], answer, event)) return OnClick(static_cast<Button>(i), answer);
+        if (OptMainClicked(*buttons_[i], answer, event)) return OnClick(static_cast<Button>(i), answer);
         if (answer != kEventNotTaken) return answer;
     }
     return kEventNotTaken;

@@ -41,7 +41,7 @@ std::atomic<std::uint8_t> g_pausingWindow{0};
 
 constexpr std::int32_t kTopBarFrameStyle = 8;
 constexpr std::int32_t kPlayerSidebarWidth = 224;
-constexpr std::int32_t kTopBarHeight = 32;
+constexpr std::int32_t kPlayerTopBarHeight = 32;
 constexpr std::int32_t kLogKeep = 100;
 constexpr std::int32_t kPauseHotkey = 19;
 
@@ -183,7 +183,7 @@ void CKVPlayer::BuildInterface() {
 
     const Point topBarAt{kPlayerSidebarWidth, 0};
     auto topBar = std::make_unique<CWindow>(&topBarAt, kTopBarFrameStyle, true, GetScreenWidth() - kPlayerSidebarWidth,
-                                            kTopBarHeight);
+                                            kPlayerTopBarHeight);
     topBar_ = topBar.get();
     root->AddWindow(topBar.release());
 

@@ -37,7 +37,7 @@ struct ButtonPlace {
     std::int32_t y;
 };
 
-constexpr ButtonPlace kButtonPlaces[] = {
+constexpr ButtonPlace kPlayerButtonsButtonPlaces[] = {
     {60, 47, 480}, {59, 74, 480},  {58, 101, 480}, {61, 128, 480}, {62, 155, 480}, {47, 88, 571},
     {6, 20, 579},  {7, 168, 579},  {64, 84, 3},    {66, 156, 9},   {67, 192, 28},  {68, 38, 9},
     {69, 6, 28},   {43, 28, 442},  {40, 70, 444},  {41, 118, 445}, {42, 162, 441}, {65, 0, 487},
@@ -256,7 +256,7 @@ void CKVPlayer::TogglePoliticalMap() {
 void CKVPlayer::PlaceInterfaceButtons() {
     if (buttons_ == nullptr) return;
     CInterfaceButtonSet& set = *buttons_;
-    for (const ButtonPlace& place : kButtonPlaces)
+    for (const ButtonPlace& place : kPlayerButtonsButtonPlaces)
         if (CKVInterfaceBaseBtn* button = set.Get(place.id)) button->SetPosition(place.x, place.y);
     if (!IsTutorialScenario()) return;
     const auto* tutorial = dynamic_cast<const CKVTutorial*>(this);

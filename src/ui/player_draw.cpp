@@ -69,7 +69,7 @@ Point MousePoint() {
     return services.cursorScreenPosition != nullptr ? services.cursorScreenPosition() : Point{0, 0};
 }
 
-std::int32_t RawTicks() {
+std::int32_t PlayerDrawRawTicks() {
     const InputServices& services = GetInputServices();
     if (services.rawTickCount != nullptr) return services.rawTickCount();
     const CKVTimer* clock = GetClock();
@@ -288,7 +288,7 @@ void CKVPlayer::DrawTooltip() {
     if (small == nullptr || back == nullptr) return;
     // The mouse rests while it stays on one point.
     const Point mouse = MousePoint();
-    const std::int32_t now = RawTicks();
+    const std::int32_t now = PlayerDrawRawTicks();
     if (mouse.x != restPoint_.x || mouse.y != restPoint_.y) {
         restPoint_ = mouse;
         restStart_ = now;

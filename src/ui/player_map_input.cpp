@@ -138,15 +138,15 @@ CKVCountry* OwnerOf(std::int32_t province) {
 // The map's own pictures are tested as the map draws them: a probe of the
 // same look is placed where the map puts it. The probes live as long as
 // the program (main thread only).
-constexpr std::int32_t kTradeCentreFamily = 6;
+constexpr std::int32_t kPlayerMapInputTradeCentreFamily = 6;
 constexpr std::int32_t kTradeMarkerAction = 24;
 
 bool ProbeHit(std::int32_t action, Point at, std::int32_t x, std::int32_t y) {
     static CUnitSprite* const symbol = new CUnitSprite();
     static CUnitSprite* const marker = new CUnitSprite();
     CUnitSprite& probe = action == kTradeMarkerAction ? *marker : *symbol;
-    if (probe.GetType() != kTradeCentreFamily || probe.GetAction() != action)
-        probe.SetAppearance(0, kTradeCentreFamily, action, kUnitDirectionNone, 1);
+    if (probe.GetType() != kPlayerMapInputTradeCentreFamily || probe.GetAction() != action)
+        probe.SetAppearance(0, kPlayerMapInputTradeCentreFamily, action, kUnitDirectionNone, 1);
     CSpriteWorld& world = probe.GetSpriteWorld();
     world.SetPosition(at.x, at.y);
     return world.HitTest(x, y);

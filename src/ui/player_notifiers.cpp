@@ -55,8 +55,8 @@ constexpr std::int32_t kNotifierX = 236;
 constexpr std::int32_t kNotifierStep = 40;
 constexpr std::int32_t kNotifierY = 32;
 constexpr std::int32_t kParked = -1000;
-constexpr std::int32_t kListedProvinces = 10;
-constexpr const char* kMonthKeys[12] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+constexpr std::int32_t kPlayerNotifiersListedProvinces = 10;
+constexpr const char* kPlayerNotifiersMonthKeys[12] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
                                         "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
 
 char g_shortText[CKVPlayer::kRollOverTextSize];
@@ -77,7 +77,7 @@ bool ButtonUsable(CInterfaceButtonSet* set, std::int32_t id) {
 }
 
 // The country's relation record with another; null outside the table.
-const CKVDipRelation* RelationOf(const CKVCountry& country, std::int32_t other) {
+const CKVDipRelation* PlayerNotifiersRelationOf(const CKVCountry& country, std::int32_t other) {
     if (country.diplomacy == nullptr || other < 0 || other >= kRelationRecordCount) return nullptr;
     return &country.diplomacy->relationrecords[other];
 }
@@ -85,7 +85,7 @@ const CKVDipRelation* RelationOf(const CKVCountry& country, std::int32_t other) 
 }  // namespace
 
 const char* MonthName(std::int32_t month) {
-    return month >= 0 && month < 12 ? GetText(kMonthKeys[month]) : "";
+    return month >= 0 && month < 12 ? GetText(kPlayerNotifiersMonthKeys[month]) : "";
 }
 
 float MonthlyBudgetBalance(const CKVCountry& country) {
@@ -114,7 +114,7 @@ void FormatProvinceListDetail(std::string& text, const char* headingKey, const s
     text.append(GetText(headingKey));
     std::int32_t listed = 0;
     for (const ProvinceLine& line : lines) {
-        if (listed == kListedProvinces) break;
+        if (listed == kPlayerNotifiersListedProvinces) break;
         ++listed;
         if (line.factor >= 1)
             Append(text, CKVPlayer::kRollOverTextSize, GetText("ALERT_DEL_REVOLT_RISK_WEFMT"),
@@ -278,12 +278,12 @@ const char* CKVPlayer::GetNotifierText(std::int32_t x, std::int32_t y) {
 
 namespace {
 
-const CProvince* ProvinceOf(std::int32_t id) { return IsMapProvinceId(id) && HasProvinceArray() ? GetProvince(id) : nullptr; }
+const CProvince* PlayerNotifiersProvinceOf(std::int32_t id) { return IsMapProvinceId(id) && HasProvinceArray() ? GetProvince(id) : nullptr; }
 
 std::vector<ProvinceLine> NamedProvinces(CList<std::int32_t>& list) {
     std::vector<ProvinceLine> lines;
     for (auto* node = list.GetHead(); node != nullptr; node = node->next)
-        if (const CProvince* province = node->deleted ? nullptr : ProvinceOf(node->item))
+        if (const CProvince* province = node->deleted ? nullptr : PlayerNotifiersProvinceOf(node->item))
             lines.push_back(ProvinceLine{province->GetName(), -1, 0});
     return lines;
 }
@@ -294,7 +294,7 @@ void AppendRevoltDetail(std::string& text) {
     std::vector<ProvinceLine> held;
     const CKVCountry* rebels = GetRebelsCountry();
     for (auto* node = GetRevoltRiskProvinces().GetHead(); node != nullptr; node = node->next) {
-        const CProvince* province = node->deleted ? nullptr : ProvinceOf(node->item);
+        const CProvince* province = node->deleted ? nullptr : PlayerNotifiersProvinceOf(node->item);
         if (province == nullptr) continue;
         lines.push_back(ProvinceLine{province->GetName(), province->GetRevoltRisk(),
                                      static_cast<std::int32_t>(province->GetCultureReligionRevoltFactor())});
@@ -393,7 +393,7 @@ const char* CKVPlayer::GetNotifierDetail(std::int32_t x, std::int32_t y) {
         case kForeignTerritory:
             g_detail = GetText("ALERT_DEL_FOREIGN_TERRITORY");
             for (auto* node = GetArmiesInForeignTerritory().GetHead(); node != nullptr; node = node->next) {
-                const CProvince* at = node->item != nullptr ? ProvinceOf(node->item->location) : nullptr;
+                const CProvince* at = node->item != nullptr ? PlayerNotifiersProvinceOf(node->item->location) : nullptr;
                 if (!node->deleted && at != nullptr) Append(g_detail, kRollOverTextSize, "%s\n", {at->GetName()});
             }
             break;
@@ -437,11 +437,11 @@ const char* FormatRelationsText(const CKVCountry& country) {
     if (viewer == nullptr) viewer = GetLocalPlayer();
     if (viewer == nullptr || viewer == &country || viewer->diplomacy == nullptr) return g_relations.c_str();
     const std::int32_t other = country.GetIndex();
-    const CKVDipRelation* record = RelationOf(*viewer, other);
+    const CKVDipRelation* record = PlayerNotifiersRelationOf(*viewer, other);
     if (record == nullptr) return g_relations.c_str();
     const char* mine = viewer->GetName();
     const char* theirs = country.GetName();
-    const CKVDipRelation* back = RelationOf(country, viewer->GetIndex());
+    const CKVDipRelation* back = PlayerNotifiersRelationOf(country, viewer->GetIndex());
     const GameDate today = GetCurrentDate();
     const auto allianceOf = [](const CKVID& id) -> const CKVAlliance* {
         return id == kNullID ? nullptr : ResolveAlliance(id);

@@ -57,7 +57,7 @@ const char* BadboyKey(float badboy, float limit) {
     return kKeys[9];
 }
 
-std::string Fill(const char* key, std::initializer_list<TemplateArg> args) {
+std::string PlayerRolloverFill(const char* key, std::initializer_list<TemplateArg> args) {
     static char text[CKVPlayer::kRollOverTextSize];
     FormatArgsTemplate(text, sizeof text, GetText(key), args);
     return text;
@@ -76,7 +76,7 @@ std::string CultureName(std::int32_t index) {
     return record != nullptr ? GetCultureDisplayName(*record) : std::string();
 }
 
-std::string ReligionName(std::int32_t index) {
+std::string PlayerRolloverReligionName(std::int32_t index) {
     const ReligionRecord* record = GetReligionRecord(index);
     return record != nullptr ? GetReligionDisplayName(*record) : std::string();
 }
@@ -160,7 +160,7 @@ std::string StackText(CKVUnit& unit) {
         for (auto* node = stack->GetHead(); node != nullptr; node = node->next)
             if (!node->deleted) count(node->item);
     if (owners.empty()) count(&unit);
-    std::string text = Fill(naval ? "RPSHIP" : "RPMEN", {static_cast<int>(total)});
+    std::string text = PlayerRolloverFill(naval ? "RPSHIP" : "RPMEN", {static_cast<int>(total)});
     if (CKVLeader* leader = CommanderOf(unit)) {
         text += "\n(";
         text += leader->GetName();
@@ -245,34 +245,34 @@ bool CKVPlayer::BuildTopBarText(std::int32_t x, std::int32_t y) {
     if (over(kRolloverStability)) {
         const float stability = technology != nullptr ? GetStability() : 0.0f;
         const float limit = static_cast<float>(GetBadboyLimit());
-        rollTitle_ = Fill("BAR_FLAG_I", {stability > 0.0f ? "+" : "", static_cast<int>(stability),
+        rollTitle_ = PlayerRolloverFill("BAR_FLAG_I", {stability > 0.0f ? "+" : "", static_cast<int>(stability),
                                          static_cast<double>(badboy), static_cast<double>(limit),
                                          12.0 * static_cast<double>(GetMonthlyBadboyDecay()),
                                          GetText(BadboyKey(badboy, limit))});
         rollDescription_ = GetText("BAR_FLAG_D");
     }
     if (over(kRolloverManpower)) {
-        rollTitle_ = Fill("BAR_SOLDIER_I", {static_cast<int>(manpowerpool), static_cast<int>(2.0f * manpower)});
-        rollDescription_ = Fill("BAR_SOLDIER_D", {static_cast<int>(manpower)});
+        rollTitle_ = PlayerRolloverFill("BAR_SOLDIER_I", {static_cast<int>(manpowerpool), static_cast<int>(2.0f * manpower)});
+        rollDescription_ = PlayerRolloverFill("BAR_SOLDIER_D", {static_cast<int>(manpower)});
     }
     if (over(kRolloverColonist)) {
-        rollTitle_ = Fill("BAR_COLONIST_I", {static_cast<double>(colonists), static_cast<double>(GetYearlyColonists())});
+        rollTitle_ = PlayerRolloverFill("BAR_COLONIST_I", {static_cast<double>(colonists), static_cast<double>(GetYearlyColonists())});
         rollDescription_ = BuildYearlyColonistsText();
     }
     if (over(kRolloverMissionary)) {
-        rollTitle_ = Fill("BAR_MISSIONARY_I", {static_cast<double>(missionaries)});
+        rollTitle_ = PlayerRolloverFill("BAR_MISSIONARY_I", {static_cast<double>(missionaries)});
         rollDescription_ = BuildYearlyMissionariesText();
     }
     if (over(kRolloverDiplomat)) {
-        rollTitle_ = Fill("BAR_DIPLOMAT_I", {static_cast<double>(diplomats)});
+        rollTitle_ = PlayerRolloverFill("BAR_DIPLOMAT_I", {static_cast<double>(diplomats)});
         rollDescription_ = BuildYearlyDiplomatsText();
     }
     if (over(kRolloverMerchant)) {
-        rollTitle_ = Fill("BAR_MERCHANT_I", {static_cast<double>(merchants)});
+        rollTitle_ = PlayerRolloverFill("BAR_MERCHANT_I", {static_cast<double>(merchants)});
         rollDescription_ = BuildYearlyMerchantsText();
     }
     if (over(kRolloverTreasury)) {
-        rollTitle_ = Fill("BAR_TREASURY_I", {static_cast<int>(treasury), static_cast<double>(MonthlyBudgetBalance(*this)),
+        rollTitle_ = PlayerRolloverFill("BAR_TREASURY_I", {static_cast<int>(treasury), static_cast<double>(MonthlyBudgetBalance(*this)),
                                              static_cast<double>(GetYearlyTaxIncome())});
         rollDescription_ = GetText("BAR_TREASURY_D");
     }
@@ -390,23 +390,23 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
             case 13:
                 if (IsMapProvinceId(cotUnderCursor_)) {
                     const CProvince* seat = GetProvince(cotUnderCursor_);
-                    if (kind == 12 && (flags & 0x4u) != 0) rollTitle_ = Fill("RPCOT", {seat->GetName()});
-                    if (kind == 13 && (flags & 0x2000u) != 0) rollTitle_ = Fill("RPCLICKCOT", {seat->GetName()});
+                    if (kind == 12 && (flags & 0x4u) != 0) rollTitle_ = PlayerRolloverFill("RPCOT", {seat->GetName()});
+                    if (kind == 13 && (flags & 0x2000u) != 0) rollTitle_ = PlayerRolloverFill("RPCLICKCOT", {seat->GetName()});
                     // Where the local country trades: its share, the
                     // competition and the free places of the twenty.
                     const CKVCOT* centre = kind == 13 ? seat->GetCOT() : nullptr;
                     const std::int32_t level = centre != nullptr ? centre->GetMerchantLevelOf(GetIndex()) : 0;
                     if (level > 0) {
                         const std::int32_t total = centre->total_levels;
-                        rollDescription_ = Fill("RPCOTDRO", {static_cast<double>(centre->GetValue()),
+                        rollDescription_ = PlayerRolloverFill("RPCOTDRO", {static_cast<double>(centre->GetValue()),
                                                              static_cast<int>(level == 6 ? 26 - total : level), 20});
                         const CKVCOTMerchant* own = centre->FindMerchant(GetIndex());
-                        rollDescription_ += Fill(
+                        rollDescription_ += PlayerRolloverFill(
                             "RPCOMPETITIONCOT",
                             {(total - (own != nullptr ? own->GetLevel() : 0.0f)) * 5.0, "%",
                              static_cast<double>(centre->GetDeclineScore()), "%",
                              static_cast<double>(GetMerchantCost(centre->GetLocation()))});
-                        rollDescription_ += Fill("RPEMPTYSLOTSCOT", {static_cast<int>(std::max(0, 20 - total))});
+                        rollDescription_ += PlayerRolloverFill("RPEMPTYSLOTSCOT", {static_cast<int>(std::max(0, 20 - total))});
                     }
                     rollShieldCountry_ = seat->GetOwner() != nullptr ? seat->GetOwner()->GetIndex() : 0;
                 }
@@ -417,7 +417,7 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
                 CKVCountry* owner = province != nullptr ? province->GetOwner() : nullptr;
                 if (owner == nullptr) break;
                 if (kind == 14) {
-                    rollTitle_ = Fill("RPSTABILITYICON_I",
+                    rollTitle_ = PlayerRolloverFill("RPSTABILITYICON_I",
                                       {owner->GetName(), static_cast<int>(owner->GetStability()),
                                        static_cast<int>(owner->GetTechnology().land.GetLevel()),
                                        static_cast<int>(owner->GetTechnology().naval.GetLevel())});
@@ -428,7 +428,7 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
                         rollDescription_ = GetText("RPSTABILITYICON_D");
                 } else if ((flags & 0x100000u) != 0) {
                     rollTitle_ = std::string(owner->GetName()) + "\n" +
-                                 Fill("RPPRIMARYCULTURE", {CultureName(owner->GetPrimaryCulture()).c_str()});
+                                 PlayerRolloverFill("RPPRIMARYCULTURE", {CultureName(owner->GetPrimaryCulture()).c_str()});
                     // The cultures after the primary one are the accepted ones.
                     const CKVCulture* cultures = owner->GetCulture();
                     if (cultures != nullptr && cultures->GetList().GetCount() > 1) {
@@ -436,12 +436,12 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
                         bool primary = true;
                         for (auto* node = cultures->GetList().GetHead(); node != nullptr; node = node->next) {
                             if (node->deleted) continue;
-                            if (!primary) rollTitle_ += Fill("RPYENTRY", {CultureName(node->item).c_str()});
+                            if (!primary) rollTitle_ += PlayerRolloverFill("RPYENTRY", {CultureName(node->item).c_str()});
                             primary = false;
                         }
                     }
                     const TechGroupRecord* group = GetTechGroup(owner->GetTechnology().GetTechGroup());
-                    rollDescription_ = Fill("RPTECHGROUP", {GetTechGroupDisplayName(group)});
+                    rollDescription_ = PlayerRolloverFill("RPTECHGROUP", {GetTechGroupDisplayName(group)});
                 }
                 break;
             }
@@ -486,12 +486,12 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
             if (mode != 10 && NativesPictureContains(*province, x, y)) {
                 // The natives' picture: how many live there and how fierce.
                 const std::int32_t ferocity = static_cast<std::int32_t>(province->GetFerocity());
-                rollTitle_ = Fill("PIWNATIVE", {province->GetNatives() * static_cast<int>(GetDefine(DEF_PROV_BASE_NATIVES_POP)),
+                rollTitle_ = PlayerRolloverFill("PIWNATIVE", {province->GetNatives() * static_cast<int>(GetDefine(DEF_PROV_BASE_NATIVES_POP)),
                                                 GetText(NativesToleranceKey(ferocity)), static_cast<int>(ferocity)});
                 rollDescription_ = TerrainLine(*province);
                 break;
             }
-            rollTitle_ = Fill("RINFO", {province->GetName()});
+            rollTitle_ = PlayerRolloverFill("RINFO", {province->GetName()});
             if (owner != nullptr) {
                 if (mode == 1 || mode == 0) {
                     rollDescription_ = FormatSettlementTitle(*province);
@@ -500,11 +500,11 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
                 const bool showController = controller != nullptr && controller != owner &&
                                             (mode != 10 || controller == GetRebelsCountry()) &&
                                             (mode == 10 || province->IsVisible());
-                rollDescription_ += showController ? Fill("ROWNCON", {owner->GetName(), controller->GetName()})
-                                                   : Fill("ROWN", {owner->GetName()});
+                rollDescription_ += showController ? PlayerRolloverFill("ROWNCON", {owner->GetName(), controller->GetName()})
+                                                   : PlayerRolloverFill("ROWN", {owner->GetName()});
             }
             if (mode == 10 && province->GetRevoltRisk() >= 1)
-                rollDescription_ += Fill("ROL_RRISK", {static_cast<int>(province->GetRevoltRisk()), "%"});
+                rollDescription_ += PlayerRolloverFill("ROL_RRISK", {static_cast<int>(province->GetRevoltRisk()), "%"});
             if (mode != 10) rollDescription_ += TerrainLine(*province);
             break;
         case 8:
@@ -519,7 +519,7 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
         case 3: {
             const CGoods* goods = province->GetGoods();
             const char* goodsName = goods != nullptr ? GetGoodsDisplayName(*goods) : "";
-            rollTitle_ = Fill("RINFO", {province->GetName(), goodsName});
+            rollTitle_ = PlayerRolloverFill("RINFO", {province->GetName(), goodsName});
             if (owner != nullptr && goods != nullptr) rollDescription_ = goodsName;
             break;
         }
@@ -527,33 +527,33 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
             const CKVCOT* centre = province->GetCOT();
             const CGoods* goods = province->GetGoods();
             if (owner != nullptr && centre != nullptr && owner->RefusesTradeWith(GetIndex()))
-                rollTitle_ = Fill("ROLLREFTRADE", {owner->GetName()});
+                rollTitle_ = PlayerRolloverFill("ROLLREFTRADE", {owner->GetName()});
             if (owner != nullptr)
-                rollDescription_ = Fill("RCOTTR", {province->GetName(), goods != nullptr ? GetGoodsDisplayName(*goods) : ""});
+                rollDescription_ = PlayerRolloverFill("RCOTTR", {province->GetName(), goods != nullptr ? GetGoodsDisplayName(*goods) : ""});
             if (GetShownSidebarPanel() == kMerchantPanel) {
                 const CProvince* seat = centre != nullptr ? GetProvince(centre->GetLocation()) : nullptr;
-                rollTitle_ = seat != nullptr ? Fill("SNDMERCHANT", {seat->GetName(), static_cast<int>(GetMerchantCost(seat->GetId()))})
+                rollTitle_ = seat != nullptr ? PlayerRolloverFill("SNDMERCHANT", {seat->GetName(), static_cast<int>(GetMerchantCost(seat->GetId()))})
                                              : std::string(GetText("CANTSENDMER"));
             } else if (centre != nullptr && rollTitle_.empty()) {
-                rollTitle_ = Fill("RINFO", {province->GetName()});
+                rollTitle_ = PlayerRolloverFill("RINFO", {province->GetName()});
             }
             break;
         }
         case 7:
             if (owner != nullptr) {
-                rollTitle_ = Fill("ROL_RELIGION_PROV", {owner->GetName(), ReligionName(owner->GetReligion()).c_str(),
-                                                        province->GetName(), ReligionName(province->GetReligion()).c_str()});
+                rollTitle_ = PlayerRolloverFill("ROL_RELIGION_PROV", {owner->GetName(), PlayerRolloverReligionName(owner->GetReligion()).c_str(),
+                                                        province->GetName(), PlayerRolloverReligionName(province->GetReligion()).c_str()});
                 const bool emperor = GetEmperorIndex() != 0 && GetEmperorIndex() == owner->GetIndex();
                 if (emperor) rollDescription_ = GetText("ROL_EMP");
                 const std::int32_t votes = owner->IsElector();
                 if (votes > 1)
-                    rollDescription_ += Fill("ROL_ELEC_MUL", {static_cast<int>(votes)});
+                    rollDescription_ += PlayerRolloverFill("ROL_ELEC_MUL", {static_cast<int>(votes)});
                 else if (votes == 1)
                     rollDescription_ += GetText("ROL_ELEC");
                 if (province->IsInEmpire()) rollDescription_ += GetText("ROL_HRE");
                 if (emperor) {
                     rollDescription_ += " \n";
-                    rollDescription_ += Fill("ROL_EMPINFO", {static_cast<double>(GetDefine(DEF_HRE_SUPPORTIVE_INCOME)),
+                    rollDescription_ += PlayerRolloverFill("ROL_EMPINFO", {static_cast<double>(GetDefine(DEF_HRE_SUPPORTIVE_INCOME)),
                                                             static_cast<double>(GetDefine(DEF_HRE_SUPPORTIVE_MANPOWER))});
                 }
             }
@@ -569,14 +569,14 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
                 else
                     rollDescription_ = GetText("ROL_CULTURE_NACCEPT_D");
                 const std::string wordText = GetText(word);
-                rollTitle_ = Fill("ROL_CULTURE_OWNED", {owner->GetName(), CultureName(owner->GetPrimaryCulture()).c_str(),
+                rollTitle_ = PlayerRolloverFill("ROL_CULTURE_OWNED", {owner->GetName(), CultureName(owner->GetPrimaryCulture()).c_str(),
                                                         province->GetName(), CultureName(culture).c_str(), wordText.c_str()});
             } else {
-                rollTitle_ = Fill("ROL_CULTURE_PROV", {province->GetName(), CultureName(province->GetCulture()).c_str()});
+                rollTitle_ = PlayerRolloverFill("ROL_CULTURE_PROV", {province->GetName(), CultureName(province->GetCulture()).c_str()});
             }
             break;
         default:
-            rollTitle_ = Fill("RINFO", {province->GetName()});
+            rollTitle_ = PlayerRolloverFill("RINFO", {province->GetName()});
             break;
     }
     SetRollOverTexts(rollTitle_.c_str(), rollDescription_.c_str());

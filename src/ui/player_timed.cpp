@@ -58,7 +58,7 @@ const char* RankKey(std::int32_t points) {
 // The size of a province's label text.
 constexpr std::size_t kProvinceLabelSize = 32;
 
-bool IsNetworkClient() { return CNetwork::IsNetworkGame() && !CNetwork::IsHost(); }
+bool PlayerTimedIsNetworkClient() { return CNetwork::IsNetworkGame() && !CNetwork::IsHost(); }
 
 // Event 372 for every machine, delivered here too.
 void QueueEndBoxEvent(std::int32_t winner) {
@@ -244,7 +244,7 @@ void CKVPlayer::ClipAutosaveCountdown() {
 }
 
 void CKVPlayer::CheckVictory() {
-    if (IsNetworkClient() || winnerDeclared_ != 0) return;
+    if (PlayerTimedIsNetworkClient() || winnerDeclared_ != 0) return;
     const std::int32_t kind = GetGameType();
     const std::int32_t leader = FindLeadingCountry(kind);
     if (leader < 0) return;
@@ -267,7 +267,7 @@ void CKVPlayer::DeclareWinner() {
         return;
     }
     std::int32_t winner = -1;
-    if (!IsNetworkClient() && winnerDeclared_ == 0) winner = FindLeadingCountry(1);
+    if (!PlayerTimedIsNetworkClient() && winnerDeclared_ == 0) winner = FindLeadingCountry(1);
     QueueEndBoxEvent(winner);
     winnerDeclared_ = 1;
 }

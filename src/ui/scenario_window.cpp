@@ -26,13 +26,13 @@
 namespace {
 
 constexpr std::int32_t kEnterKey = 13;
-constexpr std::int32_t kButtonGap = 16;
+constexpr std::int32_t kScenarioButtonGap = 16;
 
-struct TextBoxStyle {
+struct ScenarioTextBoxStyle {
     const char* font;
     std::int32_t colour;
 };
-using StyleColumn = std::array<TextBoxStyle, CScenarioWindow::kTextBoxCount>;
+using StyleColumn = std::array<ScenarioTextBoxStyle, CScenarioWindow::kTextBoxCount>;
 constexpr StyleColumn kStartStyles = {{{"14.bmp", kColourStandard},
                                        {"18bold.bmp", kColourInfo},
                                        {"14.bmp", kColourStandard},
@@ -76,10 +76,10 @@ bool IsUpperCasedPiece(CScenarioWindow::Kind kind, std::int32_t piece) {
     return piece == 3 || piece == 5;
 }
 
-std::int32_t LineHeight(const CNewListBox& box) { return box.font != nullptr ? box.font->GetLineHeight() : 0; }
+std::int32_t ScenarioLineHeight(const CNewListBox& box) { return box.font != nullptr ? box.font->GetLineHeight() : 0; }
 
 // Draws a sprite into a picture at a point, cut to the picture.
-void DrawInto(CSprite& sprite, CImage* picture, std::int32_t x, std::int32_t y) {
+void ScenarioDrawInto(CSprite& sprite, CImage* picture, std::int32_t x, std::int32_t y) {
     if (picture == nullptr) return;
     sprite.SetTargetImage(picture);
     sprite.SetClipRect(Rect{0, 0, picture->GetWidth(), picture->GetHeight()});
@@ -174,7 +174,7 @@ void CScenarioWindow::SplitTexts(const char* text) {
 
 std::int32_t CScenarioWindow::GetTextHeight() const {
     std::int32_t height = 100;
-    for (std::int32_t i = 2; i < kTextBoxCount; ++i) height += LineHeight(GetTextBox(i)) * GetTextBox(i).GetCount() + 5;
+    for (std::int32_t i = 2; i < kTextBoxCount; ++i) height += ScenarioLineHeight(GetTextBox(i)) * GetTextBox(i).GetCount() + 5;
     return height;
 }
 
@@ -209,17 +209,17 @@ void CScenarioWindow::LayOutFrame(std::int32_t height) {
         if (banner_->GetImage() != nullptr)
             banner_->GetImage()->SetPalette(GetPalette(GetInterfacePalettePath("palette_banner.bmp").c_str()));
         const bool start = kind_ == Kind::kStart;
-        DrawInto(*banner_, picture, 8, 52);
-        DrawInto(*banner_, picture, start ? 250 : kWidth - banner_->GetWidth() - 16, 52);
-        DrawInto(*shield_, picture, 12, 14);
-        DrawInto(*shield_, picture, start ? 254 : kWidth - shield_->GetWidth() - 12, 14);
+        ScenarioDrawInto(*banner_, picture, 8, 52);
+        ScenarioDrawInto(*banner_, picture, start ? 250 : kWidth - banner_->GetWidth() - 16, 52);
+        ScenarioDrawInto(*shield_, picture, 12, 14);
+        ScenarioDrawInto(*shield_, picture, start ? 254 : kWidth - shield_->GetWidth() - 12, 14);
     }
     std::int32_t y = 17;
     for (std::size_t i = 0; i < textBoxes_.size(); ++i) {
         CNewListBox& box = *textBoxes_[i];
         box.SetPosition(i < 5 ? 80 : 16, y);
         box.Draw(0);
-        y += LineHeight(box) * box.GetCount() + 5;
+        y += ScenarioLineHeight(box) * box.GetCount() + 5;
     }
 }
 
@@ -249,7 +249,7 @@ void CScenarioWindow::MakeButton(const char* key) {
     button_ = std::make_unique<CKVGenericButton>(::GetText(key), GetFont("14bold.bmp"), 0);
     button_->hotkey = kEnterKey;
     button_->SetTargetImage(GetBackground());
-    button_->SetPosition(kWidth / 2 - button_->GetFrameWidth() / 2, GetHeight() - button_->GetHeight() - kButtonGap);
+    button_->SetPosition(kWidth / 2 - button_->GetFrameWidth() / 2, GetHeight() - button_->GetHeight() - kScenarioButtonGap);
     button_->SetOffset(GetX(), GetY());
 }
 

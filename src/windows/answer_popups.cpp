@@ -35,7 +35,7 @@ constexpr PopupKind kHonourWished{62, 1};       // MILALLHONORWISH
 constexpr PopupKind kCallAllies{61, 1};         // CALLALLIES
 constexpr PopupKind kPeace{40, 5};              // PEACEPROP
 constexpr PopupKind kDiscoveries{84, 6};        // SHAREEXPLORE
-constexpr PopupKind kLoanDue{9, 7};             // LOANOUT
+constexpr PopupKind kAnswerPopupsLoanDue{9, 7};             // LOANOUT
 constexpr PopupKind kLoanOffer{43, 8};          // LOANSPROP
 constexpr PopupKind kAnnexation{102, 10};       // ANNEXTOUS
 constexpr PopupKind kTradeAgreement{103, 11};   // TRADETOUS
@@ -45,17 +45,17 @@ std::size_t Paragraph() { return CPopupDialog::kParagraphSize; }
 
 CKVCountry* Country(std::int32_t index) { return GetCountryByIndex(index); }
 
-const char* NameOf(std::int32_t index) { return Country(index) != nullptr ? GetCountryDisplayName(index) : ""; }
+const char* AnswerPopupsNameOf(std::int32_t index) { return Country(index) != nullptr ? GetCountryDisplayName(index) : ""; }
 
 // The owner's relation record toward another country, null outside the
 // table or without diplomacy.
-CKVDipRelation* Relation(const CKVCountry* owner, std::int32_t other) {
+CKVDipRelation* AnswerPopupsRelation(const CKVCountry* owner, std::int32_t other) {
     if (owner == nullptr || owner->diplomacy == nullptr || other < 0 || other >= kCountryIndexCount) return nullptr;
     return &owner->diplomacy->relationrecords[other];
 }
 
 bool AtWar(const CKVCountry* owner, std::int32_t other) {
-    const CKVDipRelation* r = Relation(owner, other);
+    const CKVDipRelation* r = AnswerPopupsRelation(owner, other);
     return r != nullptr && r->atwar != 0;
 }
 
@@ -81,7 +81,7 @@ CKVLoan* LoanOf(const CKVID& id, const CKVCountry& borrower) {
 // Box 0 and the sender's line of the diplomatic popups.
 void HeaderLines(std::string (&boxes)[2], std::int32_t sender) {
     boxes[0] = GetText("POPDIPLO");
-    boxes[1] = NameOf(sender);
+    boxes[1] = AnswerPopupsNameOf(sender);
 }
 
 // The joining word between terms, spaced as the country lists space it.
@@ -98,8 +98,8 @@ std::string PartyText(bool singleCountry, const char* name) {
 
 PeaceTermsText DescribePeaceTerms(const CKVPeaceOffer& offer, std::int32_t sender, std::int32_t player) {
     PeaceTermsText out;
-    const std::string parties = std::string("\n(") + PartyText(offer.seperatefrom != 0, NameOf(sender)) + " / " +
-                                PartyText(offer.seperateto != 0, NameOf(player)) + ")";
+    const std::string parties = std::string("\n(") + PartyText(offer.seperatefrom != 0, AnswerPopupsNameOf(sender)) + " / " +
+                                PartyText(offer.seperateto != 0, AnswerPopupsNameOf(player)) + ")";
     if (offer.IsWhitePeace()) {
         out.header = GetText("ANSWERPEACEOFF");
         out.terms = std::string(GetText("ANSWERPEACEWHI")) + parties;
@@ -128,7 +128,7 @@ PeaceTermsText DescribePeaceTerms(const CKVPeaceOffer& offer, std::int32_t sende
         const std::int32_t receiver = offer.newowners[i];
         if (Country(receiver) != nullptr && receiver != player)
             FormatTextTemplate(buffer, sizeof buffer, GetText("PEACETERM_PROV"),
-                               {province->GetName(), NameOf(receiver)});
+                               {province->GetName(), AnswerPopupsNameOf(receiver)});
         else
             FormatTextTemplate(buffer, sizeof buffer, GetText("PEACEPROV"), {province->GetName()});
         terms += buffer;
@@ -160,7 +160,7 @@ CKVAnswerInvitationWindow::CKVAnswerInvitationWindow(CKVPlayer& player, const CK
     HeaderLines(header, inviter);
     AddText(0, header[0]);
     AddText(1, header[1]);
-    AddText(2, TitledText("ANSWERINVITATION", NameOf(found->GetLeader())));
+    AddText(2, TitledText("ANSWERINVITATION", AnswerPopupsNameOf(found->GetLeader())));
     AddText(3, GetText(allianceType_ == kAllianceDynastic        ? "INVDYN"
                        : allianceType_ == kAllianceVassalization ? "INVVAS"
                                                                  : "INVMIL"));
@@ -189,7 +189,7 @@ const char* CKVAnswerInvitationWindow::RollOverText() {
     rollOver_ = KeyWithName(allianceType_ == kAllianceDynastic        ? "INV_D_ROLL"
                             : allianceType_ == kAllianceVassalization ? "INV_V_ROLL"
                                                                       : "INV_M_ROLL",
-                            NameOf(inviter_));
+                            AnswerPopupsNameOf(inviter_));
     return rollOver_.c_str();
 }
 
@@ -198,7 +198,7 @@ bool CKVAnswerInvitationWindow::IsStillValid() {
     if (alliance == nullptr || !alliance->IsValid()) return false;
     CKVPlayer& player = Owner();
     if (alliance->type == kAllianceDynastic) {
-        const CKVDipRelation* r = Relation(&player, inviter_);
+        const CKVDipRelation* r = AnswerPopupsRelation(&player, inviter_);
         return r != nullptr && r->dynastic == 0;
     }
     if (alliance->type == kAllianceMilitary) {
@@ -220,7 +220,7 @@ CKVAnswerJoinWindow::CKVAnswerJoinWindow(CKVPlayer& player, const CKVID& allianc
     HeaderLines(header, asker);
     AddText(0, header[0]);
     AddText(1, header[1]);
-    AddText(2, TitledText("ANSWERJOIN1", NameOf(asker)));
+    AddText(2, TitledText("ANSWERJOIN1", AnswerPopupsNameOf(asker)));
     AddText(3, GetText("ANSWERJOIN2"));
     AddText(4, GetText("ANSWERJOIN3"));
     Build();
@@ -230,7 +230,7 @@ void CKVAnswerJoinWindow::Accept() { Owner().AcceptAllianceJoinRequest(alliance_
 void CKVAnswerJoinWindow::Decline() { Owner().SendReqDeclineAllianceJoin(alliance_, asker_); }
 
 const char* CKVAnswerJoinWindow::RollOverText() {
-    rollOver_ = KeyWithName("JOIN_ROLL", NameOf(asker_));
+    rollOver_ = KeyWithName("JOIN_ROLL", AnswerPopupsNameOf(asker_));
     return rollOver_.c_str();
 }
 
@@ -253,10 +253,10 @@ CKVAnswerHonorWindow::CKVAnswerHonorWindow(CKVPlayer& player, const CKVID& allia
     HeaderLines(header, caller);
     AddText(0, header[0]);
     AddText(1, header[1]);
-    AddText(2, TitledText("ANSWERHONOR1", NameOf(caller)));
+    AddText(2, TitledText("ANSWERHONOR1", AnswerPopupsNameOf(caller)));
     AddText(3, GetText("ANSWERHONOR2"));
     AddText(4, GetText("ANSWERHONOR3"));
-    AddText(5, Upper(NameOf(enemy)));
+    AddText(5, Upper(AnswerPopupsNameOf(enemy)));
     Build();
 }
 
@@ -264,7 +264,7 @@ void CKVAnswerHonorWindow::Accept() { Owner().SendReqHonorAlliance(alliance_, si
 void CKVAnswerHonorWindow::Decline() { Owner().SendReqDishonorAlliance(alliance_, side_, war_, enemy_, caller_); }
 
 const char* CKVAnswerHonorWindow::RollOverText() {
-    rollOver_ = KeyWithName("HONOR_ROLL", NameOf(caller_));
+    rollOver_ = KeyWithName("HONOR_ROLL", AnswerPopupsNameOf(caller_));
     return rollOver_.c_str();
 }
 
@@ -281,9 +281,9 @@ CKVAnswerCallAlliesWindow::CKVAnswerCallAlliesWindow(CKVPlayer& player, std::int
     SetMessageType(kCallAllies.messageType);
     SetStripFrame(kCallAllies.strip);
     AddText(0, GetText("POPDIPLO"));
-    AddText(1, NameOf(player.GetIndex()));
-    AddText(2, TitledText("ANCALL1", NameOf(enemy)));
-    AddText(3, Upper(NameOf(enemy)));
+    AddText(1, AnswerPopupsNameOf(player.GetIndex()));
+    AddText(2, TitledText("ANCALL1", AnswerPopupsNameOf(enemy)));
+    AddText(3, Upper(AnswerPopupsNameOf(enemy)));
     AddText(4, GetText("ANCALL2"));
     if (const CKVAlliance* alliance = ResolveAlliance(player.diplomacy->FindMilitaryAlliance())) {
         std::string members;
@@ -318,7 +318,7 @@ CKVAnswerOfferPeaceWindow::CKVAnswerOfferPeaceWindow(CKVPlayer& player, std::int
     HeaderLines(header, offerer);
     AddText(0, header[0]);
     AddText(1, header[1]);
-    AddText(2, TitledText("ANSWERPEACE1", NameOf(offerer)));
+    AddText(2, TitledText("ANSWERPEACE1", AnswerPopupsNameOf(offerer)));
     AddText(3, GetText("ANSWERPEACE2"));
     const PeaceTermsText terms = DescribePeaceTerms(*found, offerer, player.GetIndex());
     AddText(4, terms.header);
@@ -330,7 +330,7 @@ void CKVAnswerOfferPeaceWindow::Accept() { Owner().SendReqAcceptPeace(offerer_, 
 void CKVAnswerOfferPeaceWindow::Decline() { Owner().SendReqDeclinePeace(offerer_, offer_); }
 
 const char* CKVAnswerOfferPeaceWindow::RollOverText() {
-    rollOver_ = KeyWithName("PEACE_ROLL", NameOf(offerer_));
+    rollOver_ = KeyWithName("PEACE_ROLL", AnswerPopupsNameOf(offerer_));
     return rollOver_.c_str();
 }
 
@@ -345,7 +345,7 @@ CKVAnswerExchangeDiscoveriesWindow::CKVAnswerExchangeDiscoveriesWindow(CKVPlayer
     if (Country(asker) == nullptr) return;
     SetMessageType(kDiscoveries.messageType);
     SetStripFrame(kDiscoveries.strip);
-    AddText(2, TitledText("ANSWEREXCHANGE1", NameOf(asker)));
+    AddText(2, TitledText("ANSWEREXCHANGE1", AnswerPopupsNameOf(asker)));
     AddText(3, GetText("ANSWEREXCHANGE2"));
     Build();
 }
@@ -354,7 +354,7 @@ void CKVAnswerExchangeDiscoveriesWindow::Accept() { Owner().SendAcceptShareExplo
 void CKVAnswerExchangeDiscoveriesWindow::Decline() { Owner().SendDeclineShareExploration(asker_); }
 
 const char* CKVAnswerExchangeDiscoveriesWindow::RollOverText() {
-    rollOver_ = KeyWithName("EXCHANGE_ROLL", NameOf(asker_));
+    rollOver_ = KeyWithName("EXCHANGE_ROLL", AnswerPopupsNameOf(asker_));
     return rollOver_.c_str();
 }
 
@@ -378,8 +378,8 @@ CKVExtendLoanWindow::CKVExtendLoanWindow(CKVPlayer& player, const CKVID& loan)
     const CKVLoan* found = LoanOf(loan, player);
     if (found == nullptr) return;
     fromBank_ = found->IsFromBank();
-    SetMessageType(kLoanDue.messageType);
-    SetStripFrame(kLoanDue.strip);
+    SetMessageType(kAnswerPopupsLoanDue.messageType);
+    SetStripFrame(kAnswerPopupsLoanDue.strip);
     AddText(0, GetText("LOANEXPIRED1"));
     AddText(1, GetText("LOANEXPIRED2"));
     AddText(2, GetText("LOANEXPIRED3"));
@@ -389,7 +389,7 @@ CKVExtendLoanWindow::CKVExtendLoanWindow(CKVPlayer& player, const CKVID& loan)
     } else {
         const CKVCountry* lender = CountryOfID(found->lender);
         FormatArgsTemplate(buffer, sizeof buffer, GetText("PAYLOANTO"),
-                           {lender != nullptr ? NameOf(lender->GetIndex()) : "", found->amount});
+                           {lender != nullptr ? AnswerPopupsNameOf(lender->GetIndex()) : "", found->amount});
     }
     AddText(3, buffer);
     AddText(4, GetText("LOANEXPIRED4"));
@@ -444,7 +444,7 @@ CKVAcceptLoanWindow::CKVAcceptLoanWindow(CKVPlayer& player, const CKVID& lender,
     HeaderLines(header, country->GetIndex());
     AddText(0, header[0]);
     AddText(1, header[1]);
-    AddText(2, KeyWithName("OFRLOAN1", NameOf(country->GetIndex())) + GetText("OFRLOAN2"));
+    AddText(2, KeyWithName("OFRLOAN1", AnswerPopupsNameOf(country->GetIndex())) + GetText("OFRLOAN2"));
     AddText(3, GetText("OFRLOAN3"));
     char interest[kTinyStringSize];
     FormatTinyString(interest, "%d\\%%", interestRate);
@@ -464,7 +464,7 @@ void CKVAcceptLoanWindow::Accept() {
 void CKVAcceptLoanWindow::Decline() { Owner().SendDeclineLoanMsg(lender_, Owner().GetIndex(), amount_); }
 
 const char* CKVAcceptLoanWindow::RollOverText() {
-    rollOver_ = KeyWithName("OFRLOAN_ROLL", NameOf(LenderIndex(lender_)));
+    rollOver_ = KeyWithName("OFRLOAN_ROLL", AnswerPopupsNameOf(LenderIndex(lender_)));
     return rollOver_.c_str();
 }
 
@@ -479,7 +479,7 @@ CKVAnswerOfferAnnexationWindow::CKVAnswerOfferAnnexationWindow(CKVPlayer& player
     HeaderLines(header, offerer);
     AddText(0, header[0]);
     AddText(1, header[1]);
-    AddText(2, TitledText("AOW_ANNEX", NameOf(offerer)));
+    AddText(2, TitledText("AOW_ANNEX", AnswerPopupsNameOf(offerer)));
     AddText(3, GetText("AOW_ANNEX2"));
     AddText(4, GetText("AOW_ANNEX3"));
     Build();
@@ -489,7 +489,7 @@ void CKVAnswerOfferAnnexationWindow::Accept() { Owner().SendReqSetAnnexation(off
 void CKVAnswerOfferAnnexationWindow::Decline() { Owner().SendReqDeclineAnnexation(offerer_); }
 
 const char* CKVAnswerOfferAnnexationWindow::RollOverText() {
-    rollOver_ = KeyWithName("ANNEX_ROLL", NameOf(offerer_));
+    rollOver_ = KeyWithName("ANNEX_ROLL", AnswerPopupsNameOf(offerer_));
     return rollOver_.c_str();
 }
 
@@ -511,7 +511,7 @@ CKVAnswerOfferTradeAgreementWindow::CKVAnswerOfferTradeAgreementWindow(CKVPlayer
     HeaderLines(header, offerer);
     AddText(0, header[0]);
     AddText(1, header[1]);
-    AddText(2, TitledText("AOW_TRADE1", NameOf(offerer)));
+    AddText(2, TitledText("AOW_TRADE1", AnswerPopupsNameOf(offerer)));
     AddText(3, GetText("AOW_TRADE2"));
     AddText(4, GetText("AOW_TRADE3"));
     Build();
@@ -521,13 +521,13 @@ void CKVAnswerOfferTradeAgreementWindow::Accept() { Owner().SendAcceptTradeAgree
 void CKVAnswerOfferTradeAgreementWindow::Decline() { Owner().SendDeclineTradeAgreement(offerer_); }
 
 const char* CKVAnswerOfferTradeAgreementWindow::RollOverText() {
-    rollOver_ = KeyWithName("TRADEAGR_ROLL", NameOf(offerer_));
+    rollOver_ = KeyWithName("TRADEAGR_ROLL", AnswerPopupsNameOf(offerer_));
     return rollOver_.c_str();
 }
 
 bool CKVAnswerOfferTradeAgreementWindow::IsStillValid() {
     const CKVCountry* offerer = Country(offerer_);
-    const CKVDipRelation* r = Relation(offerer, Owner().GetIndex());
+    const CKVDipRelation* r = AnswerPopupsRelation(offerer, Owner().GetIndex());
     return offerer != nullptr && r != nullptr && r->trade == 0;
 }
 
@@ -542,7 +542,7 @@ CKVAnswerOfferMilitaryAccessWindow::CKVAnswerOfferMilitaryAccessWindow(CKVPlayer
     HeaderLines(header, asker);
     AddText(0, header[0]);
     AddText(1, header[1]);
-    AddText(2, TitledText("AOW_MILACC1", NameOf(asker)));
+    AddText(2, TitledText("AOW_MILACC1", AnswerPopupsNameOf(asker)));
     AddText(3, GetText("AOW_MILACC2"));
     AddText(4, GetText("AOW_MILACC3"));
     Build();
@@ -552,12 +552,12 @@ void CKVAnswerOfferMilitaryAccessWindow::Accept() { Owner().SendAcceptMilitaryAc
 void CKVAnswerOfferMilitaryAccessWindow::Decline() { Owner().SendDeclineMilitaryAccess(asker_); }
 
 const char* CKVAnswerOfferMilitaryAccessWindow::RollOverText() {
-    rollOver_ = KeyWithName("MILACC_ROLL", NameOf(asker_));
+    rollOver_ = KeyWithName("MILACC_ROLL", AnswerPopupsNameOf(asker_));
     return rollOver_.c_str();
 }
 
 bool CKVAnswerOfferMilitaryAccessWindow::IsStillValid() {
     const CKVCountry* asker = Country(asker_);
-    const CKVDipRelation* r = Relation(asker, Owner().GetIndex());
+    const CKVDipRelation* r = AnswerPopupsRelation(asker, Owner().GetIndex());
     return asker != nullptr && r != nullptr && r->access == 0;
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-CInterfaceButtonSet* ButtonsOf(CKVPlayer* player) {
+CInterfaceButtonSet* ArmyButtonsOf(CKVPlayer* player) {
     if (player != nullptr && player->GetButtonSet() != nullptr) return player->GetButtonSet();
     CInterface* root = GetInterface();
     return root != nullptr ? root->GetPlayerButtons() : nullptr;
@@ -83,7 +83,7 @@ bool CArmyWindow::OffersKillNatives() const {
 }
 
 int CArmyWindow::HandleEvent(CKVEvent* event) {
-    CInterfaceButtonSet* set = ButtonsOf(GetOwner());
+    CInterfaceButtonSet* set = ArmyButtonsOf(GetOwner());
     CKVInterfaceBaseBtn* button = set != nullptr ? set->Get(kKillNativesButton) : nullptr;
     if (button != nullptr) button->Enable();
     if (!OffersKillNatives() && button != nullptr && GetView() != kReorganisation) {
@@ -103,7 +103,7 @@ int CArmyWindow::Draw(std::int32_t pass) {
     player->SetStatusTitle(a->GetName());
     const CProvince* province = GetProvince(ArmyProvince(*a));
     player->SetStatusInfo(province != nullptr ? province->GetName() : "");
-    CInterfaceButtonSet* set = ButtonsOf(player);
+    CInterfaceButtonSet* set = ArmyButtonsOf(player);
     if (CKVInterfaceBaseBtn* button = set != nullptr ? set->Get(kKillNativesButton) : nullptr) {
         if (HasNatives(ArmyProvince(*a)))
             button->SetPosition(GetPosition().x + 112 - button->GetFrameWidth() / 2, GetPosition().y + 299);

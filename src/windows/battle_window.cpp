@@ -57,18 +57,18 @@ constexpr std::int32_t kTroopRight = 136;
 constexpr std::int32_t kTroopRowSpans[3][2] = {{209, 237}, {239, 273}, {276, 309}};
 constexpr std::size_t kMaxTerrainName = 64;
 
-constexpr std::int32_t kFirstEditorButton = 96;
-constexpr std::int32_t kLastEditorButton = 101;
+constexpr std::int32_t kBattleFirstEditorButton = 96;
+constexpr std::int32_t kBattleLastEditorButton = 101;
 
-std::string InterfacePicture(const char* file) { return GetInterfaceImagePath(file); }
+std::string BattleInterfacePicture(const char* file) { return GetInterfaceImagePath(file); }
 
 std::unique_ptr<CSprite> Picture(const char* file, std::int32_t frames = 1) {
-    auto sprite = std::make_unique<CSprite>(InterfacePicture(file).c_str());
+    auto sprite = std::make_unique<CSprite>(BattleInterfacePicture(file).c_str());
     if (frames > 1) sprite->SetFrameCount(frames);
     return sprite;
 }
 
-std::int32_t Colour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
+std::int32_t BattleColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
 bool Inside(std::int32_t x, std::int32_t y, std::int32_t left, std::int32_t top, std::int32_t width,
             std::int32_t height) {
@@ -80,7 +80,7 @@ bool Inside(std::int32_t x, std::int32_t y, const CSprite& picture, Point at) {
 }
 
 // The selected unit of the identity while it is still in play.
-CKVUnit* UnitInPlay(const CKVID& id) {
+CKVUnit* BattleUnitInPlay(const CKVID& id) {
     if (id == kNullID) return nullptr;
     CKVUnit* unit = ResolveUnit(id);
     return unit != nullptr && unit->removed == 0 ? unit : nullptr;
@@ -161,7 +161,7 @@ std::string CombatBackgroundPath(const CKVCombat& combat) {
 // ---- The battle window --------------------------------------------------------------
 
 CBattleWindow::CBattleWindow(CKVPlayer* owner, std::int32_t panel, bool naval)
-    : CInformationWindow(InterfacePicture("iw_battle.bmp").c_str(), owner), panel_(panel), naval_(naval) {
+    : CInformationWindow(BattleInterfacePicture("iw_battle.bmp").c_str(), owner), panel_(panel), naval_(naval) {
     phase_ = std::make_unique<CSprite>();
     attrition_ = Picture("reorganisation\\attrition.bmp");
     fire_ = Picture("reorganisation\\fire.bmp");
@@ -182,12 +182,12 @@ void CBattleWindow::SetSelection(const CKVUnitList& units) {
 void CBattleWindow::GetSelection(CKVUnitList& units) const {
     units.RemoveAll();
     for (const CKVID& id : selection_)
-        if (CKVUnit* unit = UnitInPlay(id)) units.AddTail(unit);
+        if (CKVUnit* unit = BattleUnitInPlay(id)) units.AddTail(unit);
 }
 
 CKVUnit* CBattleWindow::GetFollowedUnit() const {
     for (const CKVID& id : selection_)
-        if (CKVUnit* unit = UnitInPlay(id)) return unit;
+        if (CKVUnit* unit = BattleUnitInPlay(id)) return unit;
     return nullptr;
 }
 
@@ -263,7 +263,7 @@ void CBattleWindow::LoadKindPictures() {
     if (naval_) {
         static constexpr const char* kShips[3] = {"reorganisation\\warships.bmp", "reorganisation\\galleys.bmp",
                                                   "reorganisation\\transports.bmp"};
-        for (std::size_t k = 0; k < 3; ++k) kinds_[k]->SetImageFile(InterfacePicture(kShips[k]).c_str());
+        for (std::size_t k = 0; k < 3; ++k) kinds_[k]->SetImageFile(BattleInterfacePicture(kShips[k]).c_str());
         return;
     }
     std::int32_t level = first != nullptr && first->owner != nullptr ? GetLandSpriteLevel(*first->owner) : 1;
@@ -271,7 +271,7 @@ void CBattleWindow::LoadKindPictures() {
     static constexpr const char* kTroops[3] = {"infantry", "cavalry", "artillery"};
     for (std::size_t k = 0; k < 3; ++k) {
         const std::string file = std::string("reorganisation\\") + kTroops[k] + std::to_string(level) + ".bmp";
-        kinds_[k]->SetImageFile(InterfacePicture(file.c_str()).c_str());
+        kinds_[k]->SetImageFile(BattleInterfacePicture(file.c_str()).c_str());
     }
 }
 
@@ -357,7 +357,7 @@ void CBattleWindow::DrawBattleNumbers(CKVCombat& combat) {
     const float a = fire ? attacker.GetFireStrength() : attacker.GetShockStrength();
     const float d = fire ? defender.GetFireStrength() : defender.GetShockStrength();
     shown_.tenths = ShareOfStrength(a, d);
-    const std::int32_t info = Colour("info");
+    const std::int32_t info = BattleColour("info");
     DrawNumber(std::to_string(shown_.tenths.attacker).c_str(), kAttackerShare.x, kAttackerShare.y, info, true);
     DrawNumber(std::to_string(shown_.tenths.defender).c_str(), kDefenderShare.x, kDefenderShare.y, info, true);
 
@@ -392,7 +392,7 @@ void CBattleWindow::DrawMoraleBars() {
     CKVCombat* combat = GetCombat();
     CImage* target = Target();
     if (combat == nullptr) return;
-    const std::int32_t colour = Colour("iw_battle_morale");
+    const std::int32_t colour = BattleColour("iw_battle_morale");
     for (std::int32_t side = 0; side < 2; ++side) {
         CKVCombatant& fighting = combat->GetSide(side == 0 ? 1 : 0);
         const CKVCountry* country = fighting.GetMainCountry();
@@ -430,14 +430,14 @@ void CBattleWindow::DrawTroopNumbers(std::int32_t side, std::int32_t x) {
         troops[1] = units.CountCavalry();
         troops[2] = units.CountArtillery();
     }
-    const std::int32_t info = Colour("info");
+    const std::int32_t info = BattleColour("info");
     std::int32_t colours[3] = {info, info, info};
     shown_.cavalryEdge[side] = false;
     if (!naval_) {
         const CProvince* province = GetProvince(combat->provinceId);
         const TerrainRecord& terrain = GetTerrainRecord(province != nullptr ? province->GetTerrain() : 0);
-        if (terrain.cavalry_bonus != 0) colours[1] = Colour("iw_battle_cav_bonus");
-        if (terrain.artillery_penalty != 0) colours[2] = Colour("iw_battle_art_penalty");
+        if (terrain.cavalry_bonus != 0) colours[1] = BattleColour("iw_battle_cav_bonus");
+        if (terrain.artillery_penalty != 0) colours[2] = BattleColour("iw_battle_art_penalty");
         shown_.cavalryEdge[side] = fighting.HasCavalryEdge();
         if (shown_.cavalryEdge[side] && advantage_ != nullptr)
             DrawPicture(*advantage_, x - advantage_->GetWidth() / 2, kAdvantageRow);
@@ -576,7 +576,7 @@ int CSiegeWindow::HandleEvent(CKVEvent* event) {
 }
 
 void CSiegeWindow::OnButton(std::int32_t id) {
-    if (id >= kFirstEditorButton && id <= kLastEditorButton) return;
+    if (id >= kBattleFirstEditorButton && id <= kBattleLastEditorButton) return;
     CKVUnitList units;
     GetSelection(units);
     CKVUnit* first = units.GetHead() != nullptr ? units.GetHead()->item : nullptr;
@@ -607,7 +607,7 @@ int CSiegeWindow::Draw(std::int32_t pass) {
     DrawPicture(*ratings_, kRatingsPicture.x, kRatingsPicture.y);
     breachShown_ = siege->GetCitySiegeValue() > 0;
     if (breachShown_) DrawPicture(*breach_, kBreachPicture.x, kBreachPicture.y);
-    const std::int32_t info = Colour("info");
+    const std::int32_t info = BattleColour("info");
     for (std::int32_t side = 0; side < 2; ++side) {
         const std::int32_t count = combat->GetSide(side == 0 ? 1 : 0).GetTotalStrength();
         DrawNumber(std::to_string(count).c_str(), kSideCounts[side].x, kSideCounts[side].y, info, false);
@@ -619,7 +619,7 @@ int CSiegeWindow::Draw(std::int32_t pass) {
 
 void CSiegeWindow::DrawTroopNumbers(std::int32_t side, std::int32_t x) {
     CBattleWindow::DrawTroopNumbers(side, x);
-    if (side == 1) DrawNumber(GetText("GARRISON"), x, kGarrisonTitleRow, Colour("info"), false);
+    if (side == 1) DrawNumber(GetText("GARRISON"), x, kGarrisonTitleRow, BattleColour("info"), false);
 }
 
 const char* CSiegeWindow::RollOverText(std::int32_t x, std::int32_t y) {

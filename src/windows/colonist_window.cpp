@@ -35,11 +35,11 @@
 namespace {
 
 constexpr std::int32_t kEmptyPanel = 0;
-constexpr std::int32_t kEscapeHotkey = 14;
+constexpr std::int32_t kColonistEscapeHotkey = 14;
 constexpr std::int32_t kColonistColumn = 178;
 constexpr std::int32_t kTraderColumn = 136;
 // The map picture of a trading post.
-constexpr std::int32_t kTradingPostFamily = 5;
+constexpr std::int32_t kColonistTradingPostFamily = 5;
 // The settlement picture is centred on (44, 66); the natives' unit picture
 // stands at x = 40 with its middle on y = 178.
 constexpr Point kSettlementCentre{44, 66};
@@ -47,9 +47,9 @@ constexpr Point kNativesPlace{40, 178};
 
 std::int32_t ColonistWindowColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 std::int32_t Whole(float value) { return static_cast<std::int32_t>(std::trunc(value)); }
-std::int32_t WholeDefine(int entry) { return Whole(GetDefine(entry)); }
+std::int32_t ColonistWholeDefine(int entry) { return Whole(GetDefine(entry)); }
 
-CProvince* ValidProvince(std::int32_t id) {
+CProvince* ColonistValidProvince(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId ? GetProvince(id) : nullptr;
 }
 
@@ -64,10 +64,10 @@ Point CursorPoint() {
     return Point{0, 0};
 }
 
-std::int32_t ProvinceAtScreen(std::int32_t x, std::int32_t y) {
+std::int32_t ColonistProvinceAtScreen(std::int32_t x, std::int32_t y) {
     const Point at = CGameMapBase::ScreenToMapPoint(x, y);
     const std::int32_t id = CGameMapBase::GetProvinceAtMapPoint(at.x, at.y);
-    return ValidProvince(id) != nullptr ? id : 0;
+    return ColonistValidProvince(id) != nullptr ? id : 0;
 }
 
 // Draws a unit picture's current frame onto the back buffer with its top
@@ -105,7 +105,7 @@ bool HasColonistLanding(const CKVCountry& country, const CProvince& province) {
     const RegionRecord* region = geography != nullptr ? geography->GetRegion(province.GetRegion()) : nullptr;
     const bool spread = region != nullptr && region->colonization_spread;
     for (std::int32_t i = 0; i < province.GetNeighbourCount(); ++i) {
-        const CProvince* next = ValidProvince(province.GetNeighbour(i));
+        const CProvince* next = ColonistValidProvince(province.GetNeighbour(i));
         if (next == nullptr || next->GetOwner() != &country) continue;
         if (spread) return true;
         if (next->GetCity() != nullptr && !next->GetCity()->IsColony()) return true;
@@ -146,7 +146,7 @@ const char* GoodsPriceClassKey(const CGoods& good) {
 }
 
 std::int32_t NativesShown(const CProvince& province) {
-    return province.GetNatives() * WholeDefine(DEF_PROV_BASE_NATIVES_POP);
+    return province.GetNatives() * ColonistWholeDefine(DEF_PROV_BASE_NATIVES_POP);
 }
 
 bool FindSettlementPictureLook(const CProvince& province, UnitSpriteLook& look, std::int32_t& frame) {
@@ -157,7 +157,7 @@ bool FindSettlementPictureLook(const CProvince& province, UnitSpriteLook& look, 
         return true;
     }
     if (province.GetTradingPost() != nullptr) {
-        look = UnitSpriteLook{kTradingPostFamily, 0, kUnitActionNone, kUnitDirectionNone, 1};
+        look = UnitSpriteLook{kColonistTradingPostFamily, 0, kUnitActionNone, kUnitDirectionNone, 1};
         frame = 0;
         return true;
     }
@@ -171,7 +171,7 @@ bool FindSettlementPictureLook(const CProvince& province, UnitSpriteLook& look, 
 }
 
 const char* FindColonistRefusal(CKVCountry& country, std::int32_t id) {
-    const CProvince* province = ValidProvince(id);
+    const CProvince* province = ColonistValidProvince(id);
     if (province == nullptr) return nullptr;
     if (!ReachesFeature(InfraLevel(country), kFeatureColonists)) return "CCWCOLONISTSLEVEL";
     if (country.colonists < 1.0f) return "CCWCOLONISTS";
@@ -181,12 +181,12 @@ const char* FindColonistRefusal(CKVCountry& country, std::int32_t id) {
 }
 
 const char* FindTraderRefusal(CKVCountry& country, std::int32_t id) {
-    const CProvince* province = ValidProvince(id);
+    const CProvince* province = ColonistValidProvince(id);
     if (province == nullptr) return nullptr;
     if (!ReachesFeature(TradeLevel(country), kFeatureTradingPosts)) return "CCWTPLEVEL";
     if (province->GetCity() != nullptr) return "CCWCITY";
     if (const CKVTradingPost* post = province->GetTradingPost();
-        post != nullptr && post->GetLevel() >= static_cast<float>(WholeDefine(DEF_PROV_MAX_TP_LEVEL)))
+        post != nullptr && post->GetLevel() >= static_cast<float>(ColonistWholeDefine(DEF_PROV_MAX_TP_LEVEL)))
         return "CCWTPMAXXX";
     if (country.colonists < 1.0f) return "CCWCOLONISTS";
     if (country.GetTradingPostCost(id) > country.treasury) return "CCWTPMONEY";
@@ -198,7 +198,7 @@ const char* FindTraderRefusal(CKVCountry& country, std::int32_t id) {
 CColonistWindow::CColonistWindow(CKVPlayer* owner)
     : CInformationWindow(GetInterfaceImagePath("iw_colonist.bmp").c_str(), owner) {
     back_ = std::make_unique<CKVGenericButton>(GetText("COWBACK"), GetFont("14bold.bmp"), 0);
-    back_->hotkey = kEscapeHotkey;
+    back_->hotkey = kColonistEscapeHotkey;
     goods_ = std::make_unique<CSprite>("gfx\\goods\\nothing.bmp");
     goods_->SetBoxHitTest(true);
     if (CImageNode* image = goods_->GetImage()) image->SetPalette(GetPalette(kGoodsPalette));
@@ -238,7 +238,7 @@ void CColonistWindow::PlaceButtons() {
 std::int32_t CColonistWindow::GetShownProvince() const {
     if (target_ != 0) return target_;
     const Point mouse = CursorPoint();
-    if (mouse.x > GetPosition().x + GetWidth()) return ProvinceAtScreen(mouse.x, mouse.y);
+    if (mouse.x > GetPosition().x + GetWidth()) return ColonistProvinceAtScreen(mouse.x, mouse.y);
     return 0;
 }
 
@@ -303,7 +303,7 @@ int CColonistWindow::Draw(std::int32_t pass) {
     const Point at = GetPosition();
     PlaceButtons();
     const std::int32_t id = GetShownProvince();
-    CProvince* province = ValidProvince(id);
+    CProvince* province = ColonistValidProvince(id);
     // 1.
     if (province != nullptr && province->IsKnownTo(player->GetIndex()) && province->IsLand()) {
         player->SetStatusTitle(GetText("HEAD_COLP"));
@@ -428,7 +428,7 @@ int CColonistWindow::HandleEvent(CKVEvent* event) {
     if (event->GetType() == _CKVEVT_MOUSELBUP_) {
         const auto& input = static_cast<CKVInputEvent*>(event)->GetRecord();
         if (input.x > GetPosition().x + GetWidth()) {
-            const std::int32_t id = ProvinceAtScreen(input.x, input.y);
+            const std::int32_t id = ColonistProvinceAtScreen(input.x, input.y);
             if (id != 0 && (player->CanColoniseProvince(id) || player->CanPlaceTradingPost(id))) target_ = id;
             return 3;
         }
@@ -439,7 +439,7 @@ int CColonistWindow::HandleEvent(CKVEvent* event) {
 
 const char* CColonistWindow::RollOverText(std::int32_t x, std::int32_t y) {
     CKVPlayer* player = GetOwner();
-    const CProvince* province = ValidProvince(target_);
+    const CProvince* province = ColonistValidProvince(target_);
     if (player == nullptr || province == nullptr) return nullptr;
     JudgeSendButtons();
     // 1.
@@ -500,14 +500,14 @@ const char* CColonistWindow::RollOverText(std::int32_t x, std::int32_t y) {
 
 const char* CColonistWindow::RollOverDescription(std::int32_t x, std::int32_t y) {
     CKVPlayer* player = GetOwner();
-    const CProvince* province = ValidProvince(target_);
+    const CProvince* province = ColonistValidProvince(target_);
     if (player == nullptr || province == nullptr) return nullptr;
     JudgeSendButtons();
     if (sendColonist_->disabled == 0 && sendColonist_->HitTest(x, y)) {
         if (province->GetCity() != nullptr) {
             FormatArgsTemplate(description_, sizeof description_, GetText("CCWEXPAND2"),
-                               {static_cast<int>(WholeDefine(DEF_PROV_COLONY_POP)),
-                                static_cast<int>(WholeDefine(DEF_PROV_COLONIAL_CITY_POP))});
+                               {static_cast<int>(ColonistWholeDefine(DEF_PROV_COLONY_POP)),
+                                static_cast<int>(ColonistWholeDefine(DEF_PROV_COLONIAL_CITY_POP))});
         } else {
             FormatIntoString(description_, sizeof description_, "%s", GetText("CCWEMPTY2"));
         }
@@ -515,7 +515,7 @@ const char* CColonistWindow::RollOverDescription(std::int32_t x, std::int32_t y)
     }
     if (sendTrader_->disabled == 0 && sendTrader_->HitTest(x, y)) {
         if (province->GetTradingPost() != nullptr) {
-            FormatArgsTemplate(description_, sizeof description_, GetText("CCWEXPANDTP2"), {static_cast<int>(WholeDefine(DEF_PROV_TP_POP))});
+            FormatArgsTemplate(description_, sizeof description_, GetText("CCWEXPANDTP2"), {static_cast<int>(ColonistWholeDefine(DEF_PROV_TP_POP))});
         } else {
             FormatIntoString(description_, sizeof description_, "%s", GetText("CCWEMPTYTP2"));
         }

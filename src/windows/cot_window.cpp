@@ -38,7 +38,7 @@ constexpr std::int32_t kCotWindowEscapeHotkey = 14;
 constexpr std::int32_t kAllPlaces = 20;
 constexpr std::int32_t kListedProvinces = 20;
 constexpr std::int32_t kShieldWidth = 20;
-constexpr std::int32_t kShieldFrames = 4;
+constexpr std::int32_t kCotShieldFrames = 4;
 constexpr std::int32_t kRefusedFrame = 3;
 constexpr std::int32_t kLevelRowY[5] = {270, 228, 186, 145, 102};
 constexpr std::int32_t kLevelPictureY[CCoTWindow::kLevels] = {266, 225, 179, 137, 95, 47};
@@ -56,7 +56,7 @@ const CKVCOT* CentreOf(std::int32_t id) {
     return province != nullptr ? province->GetCOT() : nullptr;
 }
 
-const char* ProvinceName(std::int32_t id) {
+const char* CotProvinceName(std::int32_t id) {
     const CProvince* province = CotWindowValidProvince(id);
     return province != nullptr ? province->GetName() : "";
 }
@@ -279,7 +279,7 @@ void CCoTWindow::ShowCentreOfTrade(std::int32_t province) {
     }
     // 4.
     if (player != nullptr) {
-        player->SetStatusTitle(ProvinceName(seat_));
+        player->SetStatusTitle(CotProvinceName(seat_));
         player->SetStatusInfo(GetText("HEAD_COT"));
     }
     // 5.
@@ -296,7 +296,7 @@ void CCoTWindow::ShowCentreOfTrade(std::int32_t province) {
     CFont* big = GetFont("20bold.bmp");
     CFont* bold = GetFont("14bold.bmp");
     if (big != nullptr) {
-        big->DrawCentred(ProvinceName(seat_), 80, 15, *picture, CotWindowColour("info"));
+        big->DrawCentred(CotProvinceName(seat_), 80, 15, *picture, CotWindowColour("info"));
         FormatIntoString(number, sizeof number, "%d", static_cast<int>(CotWindowWhole(value_)));
         big->DrawRight(number, 176, 15, *picture, CotWindowColour("info"));
     }
@@ -320,7 +320,7 @@ CSprite& CCoTWindow::ShieldOf(std::int32_t country) {
     std::unique_ptr<CSprite>& shield = shields_[path];
     if (shield == nullptr) {
         shield = std::make_unique<CSprite>(path.c_str());
-        shield->SetFrameCount(kShieldFrames);
+        shield->SetFrameCount(kCotShieldFrames);
     }
     return *shield;
 }
@@ -459,13 +459,13 @@ const char* CCoTWindow::SendButtonText(bool description) {
     }
     const int cost = static_cast<int>(CotWindowWhole(country->GetMerchantCost(seat_)));
     if (enabled) {
-        FormatArgsTemplate(text_, kCotRollOverSize, GetText("COTIWSENDOK_I"), {ProvinceName(seat_), cost});
+        FormatArgsTemplate(text_, kCotRollOverSize, GetText("COTIWSENDOK_I"), {CotProvinceName(seat_), cost});
         return text_;
     }
     const char* key = FindMerchantRefusal(*country, seat_);
     if (key == nullptr) return nullptr;
     if (std::strcmp(key, "COTIWSENDERR8_I") == 0) {
-        FormatArgsTemplate(text_, kCotRollOverSize, GetText(key), {ProvinceName(seat_)});
+        FormatArgsTemplate(text_, kCotRollOverSize, GetText(key), {CotProvinceName(seat_)});
     } else if (std::strcmp(key, "COTIWSENDERR4_I") == 0) {
         FormatArgsTemplate(text_, kCotRollOverSize, GetText(key),
                            {static_cast<int>(GetFeatureThreshold(kFeatureMerchants))});
@@ -561,12 +561,12 @@ const char* CCoTWindow::RollOverText(std::int32_t x, std::int32_t y) {
     if (ry >= 16 && ry <= 41 && rx >= 0 && rx < GetWidth()) {
         const double merchantValue = own != nullptr ? static_cast<double>(own->value) : 0.0;
         if (rx < 155) {
-            FormatArgsTemplate(text_, kCotRollOverSize, GetText("COTIWCENTER_I"), {ProvinceName(seat_), OwnerName(seat_)});
+            FormatArgsTemplate(text_, kCotRollOverSize, GetText("COTIWCENTER_I"), {CotProvinceName(seat_), OwnerName(seat_)});
         } else if (ry < 31) {
             FormatArgsTemplate(text_, kCotRollOverSize, GetText("COTIWNUMBERS_I"),
                                {static_cast<int>(CotWindowWhole(value_)), merchantValue});
         } else {
-            FormatArgsTemplate(text_, kCotRollOverSize, GetText("COTIWINC_I"), {merchantValue, ProvinceName(seat_)});
+            FormatArgsTemplate(text_, kCotRollOverSize, GetText("COTIWINC_I"), {merchantValue, CotProvinceName(seat_)});
         }
         return text_;
     }
@@ -598,7 +598,7 @@ const char* CCoTWindow::RollOverDescription(std::int32_t x, std::int32_t y) {
     // 6.
     if (ry >= 16 && ry <= 41 && rx >= 0 && rx < GetWidth()) {
         if (rx < 155) {
-            FormatArgsTemplate(description_, kCotRollOverSize, GetText("COTIWCENTER_D"), {ProvinceName(seat_), OwnerName(seat_)});
+            FormatArgsTemplate(description_, kCotRollOverSize, GetText("COTIWCENTER_D"), {CotProvinceName(seat_), OwnerName(seat_)});
         } else if (ry < 31) {
             FormatArgsTemplate(description_, kCotRollOverSize, GetText("COTIWNUMBERS_D"),
                                {static_cast<int>(CotWindowWhole(value_)), static_cast<int>(CotWindowWhole(share_))});
@@ -661,7 +661,7 @@ int CMerchantWindow::HandleRelease(std::int32_t x, std::int32_t y) {
     const std::int32_t seat = centre->GetLocation();
     char question[kConfirmQuestionSize];
     FormatArgsTemplate(question, sizeof question, GetText("CONFIRMMERCHANT"),
-                       {ProvinceName(seat), static_cast<int>(CotWindowWhole(country->GetMerchantCost(seat)))});
+                       {CotProvinceName(seat), static_cast<int>(CotWindowWhole(country->GetMerchantCost(seat)))});
     SetConfirmQuestion(question);
     player->SetConfirmDialog(std::make_unique<CConfirmDialog>(player, action, kMerchantAction));
     return 3;

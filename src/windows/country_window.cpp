@@ -49,7 +49,7 @@ constexpr std::int32_t kLevelX[CCountryWindow::kBranchCount] = {38, 75, 112, 149
 
 std::string CountryWindowPicture(const char* file) { return GetInterfaceImagePath(file); }
 
-std::int32_t Truncated(float value) { return static_cast<std::int32_t>(std::trunc(value)); }
+std::int32_t CountryTruncated(float value) { return static_cast<std::int32_t>(std::trunc(value)); }
 
 std::int32_t CountryWindowColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
@@ -60,7 +60,7 @@ bool Over(CSprite& sprite, std::int32_t x, std::int32_t y) {
 
 // A branch of the technology block by the picture's order (stability
 // has no level of its own here: it is read from the country).
-const CKVTechnology* Branch(const CKVCountry& country, std::int32_t which) {
+const CKVTechnology* CountryBranch(const CKVCountry& country, std::int32_t which) {
     if (country.technology == nullptr) return nullptr;
     const CKVTechnologyBase& t = *country.technology;
     switch (which) {
@@ -72,13 +72,13 @@ const CKVTechnology* Branch(const CKVCountry& country, std::int32_t which) {
     }
 }
 
-void Append(char* buffer, std::size_t size, const char* piece) {
+void CountryAppend(char* buffer, std::size_t size, const char* piece) {
     const std::size_t used = std::strlen(buffer);
     if (piece == nullptr || used + 1 >= size) return;
     FormatIntoString(buffer + used, size - used, "%s", piece);
 }
 
-std::string CultureName(std::int32_t culture) {
+std::string CountryCultureName(std::int32_t culture) {
     const CultureRecord* record = GetCultureRecord(culture);
     if (record == nullptr) return GetText("CULTURE_none");
     return GetCultureDisplayName(*record);
@@ -159,7 +159,7 @@ std::string CCountryWindow::RulerLine(const CKVCountry& country) {
 }
 
 std::string CCountryWindow::StabilityText(float stability) {
-    const std::int32_t value = Truncated(stability);
+    const std::int32_t value = CountryTruncated(stability);
     std::string text = std::to_string(value);
     if (value > 0) text.insert(text.begin(), '+');
     return text;
@@ -208,7 +208,7 @@ void CCountryWindow::DrawTexts() {
     char line[kShortStringSize];
     FormatArgsTemplate(line, sizeof line, "#%d", {rank_});
     plain->DrawCentredShadowed(line, kCentreX, 61, target, info);
-    FormatArgsTemplate(line, sizeof line, "%d", {Truncated(ComputeScore(*country))});
+    FormatArgsTemplate(line, sizeof line, "%d", {CountryTruncated(ComputeScore(*country))});
     bold->DrawCentredShadowed(line, kCentreX, 94, target, info);
     const bool emperor = GetEmperorIndex() == country_ && country_ != 0;
     bold->DrawCentredShadowed(GetText(emperor ? "COWEMP" : "COWMONARCH"), kCentreX, 148, target, standard);
@@ -217,14 +217,14 @@ void CCountryWindow::DrawTexts() {
         std::string level;
         if (which == 2)
             level = stability_;
-        else if (const CKVTechnology* branch = Branch(*country, which))
+        else if (const CKVTechnology* branch = CountryBranch(*country, which))
             level = std::to_string(branch->GetLevel());
         plain->DrawCentredShadowed(level.c_str(), kLevelX[which], 259, target, info);
     }
     bold->DrawCentredShadowed(GetText("COWCULTURE"), kCentreX, 283, target, standard);
     const CList<std::int32_t>* cultures = country->GetCulture() != nullptr ? &country->GetCultures().GetList() : nullptr;
     const std::int32_t first = cultures != nullptr && cultures->GetHead() != nullptr ? cultures->GetHead()->item : 0;
-    const std::string culture = CultureName(first);
+    const std::string culture = CountryCultureName(first);
     plain->DrawCentredShadowed(culture.c_str(), kCentreX, 301, target, info);
     // The dot stands right of the name (placed with the widgets).
     cultureDot_->SetOrigin(122 + plain->MeasureText(culture.c_str()) / 2 - kCentreX, 0);
@@ -384,7 +384,7 @@ const char* CCountryWindow::RollOverText(std::int32_t x, std::int32_t y) {
             FormatArgsTemplate(line, sizeof line, GetText("COWROLLDOM_ENTRY"),
                                {GetPolicyLeftName(slider), GetPolicyRightName(slider),
                                 policy != nullptr ? policy->Get(slider) : 0});
-            Append(text_, sizeof text_, line);
+            CountryAppend(text_, sizeof text_, line);
         }
         return text_;
     }
@@ -404,10 +404,10 @@ const char* CCountryWindow::RollOverText(std::int32_t x, std::int32_t y) {
     for (std::int32_t which = 0; which < kBranchCount; ++which) {
         if (!Over(*branches_[static_cast<std::size_t>(which)], x, y)) continue;
         if (which == 2) {
-            const std::int32_t stability = Truncated(country->GetStability());
+            const std::int32_t stability = CountryTruncated(country->GetStability());
             FormatArgsTemplate(text_, sizeof text_, GetText(kBranchKeys[which]), {stability > 0 ? "+" : "", stability});
         } else {
-            const CKVTechnology* branch = Branch(*country, which);
+            const CKVTechnology* branch = CountryBranch(*country, which);
             const std::string level = branch != nullptr ? branch->GetCurrentLevelName() : std::string();
             FormatArgsTemplate(text_, sizeof text_, GetText(kBranchKeys[which]), {level.c_str()});
         }
@@ -441,8 +441,8 @@ const char* CCountryWindow::CultureRollOver() {
     FormatArgsTemplate(text_, sizeof text_, GetText("RPACCEPTEDCULTURES"), {""});
     char line[1024];
     for (auto* node = cultures->GetHead(); node != nullptr; node = node->next) {
-        FormatArgsTemplate(line, sizeof line, GetText("RPYENTRY"), {CultureName(node->item).c_str()});
-        Append(text_, sizeof text_, line);
+        FormatArgsTemplate(line, sizeof line, GetText("RPYENTRY"), {CountryCultureName(node->item).c_str()});
+        CountryAppend(text_, sizeof text_, line);
     }
     return text_;
 }

@@ -41,12 +41,12 @@ void DiplomacyEntriesAppend(char* buffer, std::size_t size, const char* text) {
     buffer[used + length] = '\0';
 }
 
-CKVCountry* Existing(std::int32_t index) {
+CKVCountry* DiplomacyEntriesExisting(std::int32_t index) {
     CKVCountry* country = index > 0 && index < kCountryIndexCount ? GetCountryByIndex(index) : nullptr;
     return country != nullptr && country->eliminated == 0 ? country : nullptr;
 }
 
-const CKVDipRelation* RecordOf(const CKVCountry& country, std::int32_t other) {
+const CKVDipRelation* DiplomacyEntriesRecordOf(const CKVCountry& country, std::int32_t other) {
     const CKVDiplomacy* diplomacy = country.GetDiplomacy();
     if (diplomacy == nullptr || other < 0 || other >= kRelationRecordCount) return nullptr;
     return &diplomacy->relationrecords[other];
@@ -350,11 +350,11 @@ void AddTreatyEntries(CNewListBox* box, const CKVCountry& country) {
     std::vector<std::int32_t> given;
     const std::int32_t count = GetDiplomacyCount();
     for (std::int32_t index = 1; index < count; ++index) {
-        const CKVCountry* other = Existing(index);
+        const CKVCountry* other = DiplomacyEntriesExisting(index);
         if (other == nullptr || index == self) continue;
-        if (const CKVDipRelation* record = RecordOf(country, index); record != nullptr && record->access != 0)
+        if (const CKVDipRelation* record = DiplomacyEntriesRecordOf(country, index); record != nullptr && record->access != 0)
             held.push_back(index);
-        if (const CKVDipRelation* record = RecordOf(*other, self); record != nullptr && record->access != 0)
+        if (const CKVDipRelation* record = DiplomacyEntriesRecordOf(*other, self); record != nullptr && record->access != 0)
             given.push_back(index);
     }
     AddNamesLine(box, "DIACCESS", held, self, CKVAllianceEntry::kAccess, kListSize);
@@ -369,10 +369,10 @@ void AddGuaranteeAndCasusBelliEntries(CNewListBox* box, const CKVCountry& countr
     std::vector<std::int32_t> permanent;
     const std::int32_t count = GetDiplomacyCount();
     for (std::int32_t index = 1; index < count; ++index) {
-        const CKVCountry* other = Existing(index);
+        const CKVCountry* other = DiplomacyEntriesExisting(index);
         if (other == nullptr || index == self) continue;
-        const CKVDipRelation* mine = RecordOf(country, index);
-        const CKVDipRelation* theirs = RecordOf(*other, self);
+        const CKVDipRelation* mine = DiplomacyEntriesRecordOf(country, index);
+        const CKVDipRelation* theirs = DiplomacyEntriesRecordOf(*other, self);
         if (mine != nullptr && mine->IsGuaranteeActive()) guaranteed.push_back(index);
         if (theirs != nullptr && theirs->IsGuaranteeActive()) guaranteedBy.push_back(index);
         if (mine != nullptr && mine->IsWarningActive()) warnedBy.push_back(index);
@@ -383,8 +383,8 @@ void AddGuaranteeAndCasusBelliEntries(CNewListBox* box, const CKVCountry& countr
     AddNamesLine(box, "DIWARNEDBY", warnedBy, self, CKVAllianceEntry::kWarnedBy, kListSize);
     AddNamesLine(box, "DIWEPERMCB", permanent, self, CKVAllianceEntry::kPermanentCB, kListSize);
     for (std::int32_t index = 1; index < count; ++index) {
-        if (Existing(index) == nullptr || index == self) continue;
-        const CKVDipRelation* mine = RecordOf(country, index);
+        if (DiplomacyEntriesExisting(index) == nullptr || index == self) continue;
+        const CKVDipRelation* mine = DiplomacyEntriesRecordOf(country, index);
         if (mine == nullptr) continue;
         for (auto* node = mine->casusbellilist.GetHead(); node != nullptr; node = node->next) {
             const CKVCasusBelli* cb = node->item;
@@ -406,9 +406,9 @@ void AddTradeEntries(CNewListBox* box, const CKVCountry& country) {
     std::vector<std::int32_t> theyRefuse;
     const std::int32_t count = GetDiplomacyCount();
     for (std::int32_t index = 1; index < count; ++index) {
-        const CKVCountry* other = Existing(index);
+        const CKVCountry* other = DiplomacyEntriesExisting(index);
         if (other == nullptr || index == self) continue;
-        if (const CKVDipRelation* record = RecordOf(country, index); record != nullptr && record->trade != 0)
+        if (const CKVDipRelation* record = DiplomacyEntriesRecordOf(country, index); record != nullptr && record->trade != 0)
             agreements.push_back(index);
         if (diplomacy->RefusesTradeWith(index)) weRefuse.push_back(index);
         if (other->GetDiplomacy() != nullptr && other->GetDiplomacy()->RefusesTradeWith(self))

@@ -68,7 +68,7 @@ const CKVDipRelation* DiplomacyWindowRecordOf(const CKVCountry& country, std::in
 const char* DiplomacyWindowName(std::int32_t index) { return GetCountryDisplayName(index); }
 const char* DiplomacyWindowName(const CKVCountry* country) { return country != nullptr ? DiplomacyWindowName(country->GetIndex()) : ""; }
 
-bool IsSelectableNation(std::int32_t index) {
+bool DiplomacyIsSelectableNation(std::int32_t index) {
     const CKVScenarioInformation* header = GetScenarioInformation();
     return header != nullptr && header->selectable.Contains(index);
 }
@@ -85,7 +85,7 @@ GameDate DiplomacyWindowMonthsFromToday(std::int32_t months) {
     return date;
 }
 
-CKVInterfaceBaseBtn* PlayerButton(std::int32_t id) {
+CKVInterfaceBaseBtn* DiplomacyPlayerButton(std::int32_t id) {
     CInterface* root = GetInterface();
     CInterfaceButtonSet* set = root != nullptr ? root->GetPlayerButtons() : nullptr;
     return set != nullptr ? set->Get(id) : nullptr;
@@ -206,7 +206,7 @@ CDiplomacyWindow::~CDiplomacyWindow() = default;
 
 void CDiplomacyWindow::AdoptShortcutButtons() {
     for (std::int32_t id : kShortcutIds)
-        if (CKVInterfaceBaseBtn* button = PlayerButton(id)) button->handler = this;
+        if (CKVInterfaceBaseBtn* button = DiplomacyPlayerButton(id)) button->handler = this;
 }
 
 CDiplomacyWindow::View CDiplomacyWindow::GetView() const {
@@ -768,7 +768,7 @@ void CDiplomacyWindow::RebuildList() {
             if (!KnowsCapitalOf(*shown, *other)) continue;
             const CKVDipRelation* record = DiplomacyWindowRecordOf(*shown, index);
             const float value = record != nullptr ? std::clamp(record->GetValue(), -200.0f, 200.0f) : 0.0f;
-            rows.push_back(Row{index, DiplomacyWindowWhole(value), IsSelectableNation(index), DiplomacyWindowName(index)});
+            rows.push_back(Row{index, DiplomacyWindowWhole(value), DiplomacyIsSelectableNation(index), DiplomacyWindowName(index)});
         }
         const bool byName = sortByName_ != 0;
         const bool descending = sortDescending_ != 0;

@@ -26,9 +26,9 @@ namespace {
 
 constexpr std::int32_t kMaxValue = 10;
 
-std::string Picture(const char* file) { return GetInterfaceImagePath(file); }
+std::string DomesticPicture(const char* file) { return GetInterfaceImagePath(file); }
 
-bool Over(CSprite& sprite, std::int32_t x, std::int32_t y) {
+bool DomesticOver(CSprite& sprite, std::int32_t x, std::int32_t y) {
     const Point at = sprite.GetPosition();
     return x >= at.x && y >= at.y && x < at.x + sprite.GetWidth() && y < at.y + sprite.GetHeight();
 }
@@ -41,11 +41,11 @@ void Append(char (&buffer)[CDomesticWindow::kTextSize], const char* piece) {
 
 }  // namespace
 
-CDomesticWindow::CDomesticWindow(CKVPlayer* owner) : CInformationWindow(Picture("iw_domestic.bmp").c_str(), owner) {
+CDomesticWindow::CDomesticWindow(CKVPlayer* owner) : CInformationWindow(DomesticPicture("iw_domestic.bmp").c_str(), owner) {
     for (std::size_t row = 0; row < kRows; ++row) {
         sliders_[row] = std::make_unique<CSlider>(0.0F, 10.0F, 5.0F, 1.0F, "gfx\\empty.bmp", "gfx\\empty.bmp");
-        minus_[row] = std::make_unique<CKVBtn>(Picture("ibb\\btn_minus.bmp").c_str(), 0);
-        plus_[row] = std::make_unique<CKVBtn>(Picture("ibb\\btn_plus.bmp").c_str(), 0);
+        minus_[row] = std::make_unique<CKVBtn>(DomesticPicture("ibb\\btn_minus.bmp").c_str(), 0);
+        plus_[row] = std::make_unique<CKVBtn>(DomesticPicture("ibb\\btn_plus.bmp").c_str(), 0);
     }
     DrawLabels();
     Place();
@@ -162,7 +162,7 @@ const char* CDomesticWindow::RollOverText(std::int32_t x, std::int32_t y) {
         CKVBtn& plus = GetPlus(row);
         const std::int32_t value = policy->Get(row);
         text_[0] = '\0';
-        if (minus.disabled != 0 && plus.disabled != 0 && (Over(minus, x, y) || Over(plus, x, y))) {
+        if (minus.disabled != 0 && plus.disabled != 0 && (DomesticOver(minus, x, y) || DomesticOver(plus, x, y))) {
             GameDate allowed = policy->GetBoostDate();
             AddMonthsToDate(allowed, static_cast<std::int64_t>(std::trunc(GetDefine(DEF_COUNTRY_DPCHANGE_MONTHS))) -
                                          static_cast<std::int64_t>(std::trunc(GetDefine(DEF_COUNTRY_INVEST_BOOSTMONTHS))));
@@ -170,12 +170,12 @@ const char* CDomesticWindow::RollOverText(std::int32_t x, std::int32_t y) {
             FormatArgsTemplate(text_, sizeof text_, GetText("DOMW_DELAY"), {FormatDate(date, allowed)});
             return text_;
         }
-        if (minus.disabled == 0 && Over(minus, x, y) && value > 0) {
+        if (minus.disabled == 0 && DomesticOver(minus, x, y) && value > 0) {
             FormatArgsTemplate(text_, sizeof text_, GetText("DOMW_MODIFY"), {GetPolicyLeftName(row)});
             AppendEffects(row, value - 1);
             return text_;
         }
-        if (plus.disabled == 0 && Over(plus, x, y) && value < kMaxValue) {
+        if (plus.disabled == 0 && DomesticOver(plus, x, y) && value < kMaxValue) {
             FormatArgsTemplate(text_, sizeof text_, GetText("DOMW_MODIFY"), {GetPolicyRightName(row)});
             AppendEffects(row, value + 1);
             return text_;

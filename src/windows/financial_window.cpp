@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr std::int32_t kEmptyPanel = 0;
-constexpr std::int32_t kEscapeKey = 14;
+constexpr std::int32_t kFinancialEmptyPanel = 0;
+constexpr std::int32_t kFinancialEscapeKey = 14;
 
 std::string Money(float value) {
     char text[kShortStringSize];
@@ -38,7 +38,7 @@ bool FinancialWindowOver(CSprite& sprite, std::int32_t x, std::int32_t y) {
 CFinancialWindow::CFinancialWindow(CKVPlayer* owner)
     : CInformationWindow(GetInterfaceImagePath("iw_budget.bmp").c_str(), owner) {
     close_ = std::make_unique<CKVGenericButton>(GetText("CLOSE"), GetFont("14bold.bmp"), 0);
-    close_->hotkey = kEscapeKey;
+    close_->hotkey = kFinancialEscapeKey;
 }
 
 CFinancialWindow::~CFinancialWindow() = default;
@@ -50,7 +50,7 @@ void CFinancialWindow::Refresh() {
 
 int CFinancialWindow::HandleEvent(CKVEvent* event) {
     const int answer = close_->HandleEvent(event);
-    if (close_->clicked != 0) ShowPlayerPanel(GetOwner(), kEmptyPanel);
+    if (close_->clicked != 0) ShowPlayerPanel(GetOwner(), kFinancialEmptyPanel);
     if (answer != kEventNotTaken) return answer;
     return CInformationWindow::HandleEvent(event);
 }

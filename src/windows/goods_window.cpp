@@ -34,12 +34,12 @@ constexpr std::int32_t kValueX = 194;
 
 // The rows: height, label, and whether a good marked `inflation` shows
 // GW_NA in place of the value.
-struct Row {
+struct GoodsRow {
     std::int32_t y;
     const char* label;
     bool hiddenForInflation;
 };
-constexpr Row kRows[CGoodsWindow::kRowCount] = {
+constexpr GoodsRow kGoodsRows[CGoodsWindow::kRowCount] = {
     {90, "GWBASIC", true},    {104, "GWSUPPLY", true}, {118, "GWDEMAND", true},  {132, "GWCURRENT", true},
     {180, "GWOURP", false},   {194, "GWPE", false},    {208, "GWPINC", false},   {222, "GWLEADING", false},
     {269, "GWOURT", true},    {283, "GWTE", true},     {297, "GWTINC", true},
@@ -156,7 +156,7 @@ void CGoodsWindow::ShowGoods() {
     FormatIntoString(rows_[10], sizeof rows_[10], "%.1f$", static_cast<double>(trade * traded * good->price));
     if (good->inflation != 0)
         for (std::int32_t row = 0; row < kRowCount; ++row)
-            if (kRows[row].hiddenForInflation) FormatIntoString(rows_[row], sizeof rows_[row], "%s", GetText("GW_NA"));
+            if (kGoodsRows[row].hiddenForInflation) FormatIntoString(rows_[row], sizeof rows_[row], "%s", GetText("GW_NA"));
 
     // 3.
     CImageNode* back = GetImage();
@@ -167,8 +167,8 @@ void CGoodsWindow::ShowGoods() {
     if (CFont* big = GetFont("24bold.bmp")) big->DrawCentred(upper, GetWidth() / 2, 19, *back, GoodsWindowColour("standard"));
     if (CFont* font = GetFont("14.bmp")) {
         for (std::int32_t row = 0; row < kRowCount; ++row) {
-            font->DrawLeft(GetText(kRows[row].label), kLabelX, kRows[row].y, *back, GoodsWindowColour("standard"));
-            font->DrawRight(rows_[row], kValueX, kRows[row].y, *back, GoodsWindowColour("info"));
+            font->DrawLeft(GetText(kGoodsRows[row].label), kLabelX, kGoodsRows[row].y, *back, GoodsWindowColour("standard"));
+            font->DrawRight(rows_[row], kValueX, kGoodsRows[row].y, *back, GoodsWindowColour("info"));
         }
     }
     if (CFont* bold = GetFont("14bold.bmp")) {

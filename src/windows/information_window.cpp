@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr std::int32_t kFirstEditorButton = 96;
-constexpr std::int32_t kLastEditorButton = 101;
+constexpr std::int32_t kInformationFirstEditorButton = 96;
+constexpr std::int32_t kInformationLastEditorButton = 101;
 
-std::string InterfacePicture(const char* file) { return GetInterfaceImagePath(file); }
+std::string InformationInterfacePicture(const char* file) { return GetInterfaceImagePath(file); }
 
 // Gives the overlay its own copy of the shared picture it holds, pixel for
 // pixel as a new read of the file would give it, without reading and
@@ -110,7 +110,7 @@ const char* FormatSettlementTitle(const CProvince& province) {
 
 CInformationWindow::CInformationWindow(const char* picturePath, CKVPlayer* owner)
     : CSprite(picturePath), owner_(owner) {
-    dots_ = std::make_unique<CSprite>(InterfacePicture("valuedots.bmp").c_str());
+    dots_ = std::make_unique<CSprite>(InformationInterfacePicture("valuedots.bmp").c_str());
     dots_->SetFrameCount(kDotFrames);
 }
 
@@ -118,7 +118,7 @@ CSprite& CInformationWindow::GetPlacementOverlay(std::int32_t which) const {
     const std::size_t slot = which == 0 ? 0 : 1;
     std::unique_ptr<CSprite>& overlay = placement_[slot];
     if (overlay == nullptr) {
-        overlay = std::make_unique<CSprite>(InterfacePicture("iw_mecenatplacement.bmp").c_str());
+        overlay = std::make_unique<CSprite>(InformationInterfacePicture("iw_mecenatplacement.bmp").c_str());
         WritePlacementText(*overlay, GetText(slot == 0 ? "MECENATPLACE" : "MECENATPLACE2"));
     }
     return *overlay;
@@ -139,7 +139,7 @@ int CInformationWindow::HandleEvent(CKVEvent* event) {
 }
 
 void CInformationWindow::OnButton(std::int32_t id) {
-    if (id >= kFirstEditorButton && id <= kLastEditorButton) return;
+    if (id >= kInformationFirstEditorButton && id <= kInformationLastEditorButton) return;
     if (owner_ != nullptr) owner_->OnButton(id);
 }
 
@@ -177,7 +177,7 @@ void ShowPlayerPanel(CKVPlayer* player, std::int32_t panel) {
     if (player != nullptr) player->ShowSidebarPanel(panel);
 }
 
-CEmptyPanel::CEmptyPanel(CKVPlayer* owner) : CInformationWindow(InterfacePicture("iw_none.bmp").c_str(), owner) {
+CEmptyPanel::CEmptyPanel(CKVPlayer* owner) : CInformationWindow(InformationInterfacePicture("iw_none.bmp").c_str(), owner) {
     CImageNode* picture = GetImage();
     if (picture == nullptr || !ReloadImage()) return;
     picture = GetImage();

@@ -32,13 +32,13 @@ constexpr std::int32_t kEscapeHotkey = 14;
 constexpr std::int32_t kMissionaryType = 11;
 constexpr std::int32_t kMissionaryAction = 26;
 
-std::int32_t Colour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
+std::int32_t MissionaryColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
-CProvince* ValidProvince(std::int32_t id) {
+CProvince* MissionaryValidProvince(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId ? GetProvince(id) : nullptr;
 }
 
-bool TakeClick(CKVBtn& button) {
+bool MissionaryTakeClick(CKVBtn& button) {
     const bool clicked = button.clicked != 0;
     button.clicked = 0;
     return clicked;
@@ -47,7 +47,7 @@ bool TakeClick(CKVBtn& button) {
 std::int32_t ProvinceAtScreen(std::int32_t x, std::int32_t y) {
     const Point at = CGameMapBase::ScreenToMapPoint(x, y);
     const std::int32_t id = CGameMapBase::GetProvinceAtMapPoint(at.x, at.y);
-    return ValidProvince(id) != nullptr ? id : 0;
+    return MissionaryValidProvince(id) != nullptr ? id : 0;
 }
 
 }  // namespace
@@ -118,7 +118,7 @@ int CMissionaryWindow::Draw(std::int32_t pass) {
     PlaceButtons();
     if (target_ != 0 && CGameMapBase::GetSelectedProvince() != target_) CGameMapBase::SelectMapProvince(target_);
     const std::int32_t id = GetShownProvince();
-    const CProvince* province = ValidProvince(id);
+    const CProvince* province = MissionaryValidProvince(id);
     const bool known = province != nullptr && province->IsKnownTo(player->GetIndex());
     // 1.
     if (known && province->IsLand()) {
@@ -168,8 +168,8 @@ int CMissionaryWindow::Draw(std::int32_t pass) {
     CFont* bold = GetFont("14bold.bmp");
     CFont* big = GetFont("24bold.bmp");
     if (screen != nullptr && font != nullptr && bold != nullptr && big != nullptr) {
-        const std::int32_t standard = Colour("standard");
-        const std::int32_t info = Colour("info");
+        const std::int32_t standard = MissionaryColour("standard");
+        const std::int32_t info = MissionaryColour("info");
         bold->DrawCentred(GetText("MSW_SEND"), at.x + 112, at.y + 40, *screen, standard);
         big->DrawCentred(province->GetName(), at.x + 112, at.y + 67, *screen, info);
         bold->DrawCentred(GetText("MSW_REL"), at.x + 112, at.y + 112, *screen, standard);
@@ -207,7 +207,7 @@ int CMissionaryWindow::HandleEvent(CKVEvent* event) {
     PlaceButtons();
     // 1.
     int answer = back_->HandleEvent(event);
-    if (TakeClick(*back_)) {
+    if (MissionaryTakeClick(*back_)) {
         ShowPlayerPanel(player, kMissionaryWindowEmptyPanel);
         return 3;
     }
@@ -217,7 +217,7 @@ int CMissionaryWindow::HandleEvent(CKVEvent* event) {
         send_->Enable();
         if (!player->MaySendMissionary(target_)) send_->Disable();
         answer = send_->HandleEvent(event);
-        if (TakeClick(*send_)) {
+        if (MissionaryTakeClick(*send_)) {
             player->SendMissionary(target_);
             ShowPlayerPanel(player, kMissionaryWindowEmptyPanel);
             return 3;

@@ -53,9 +53,9 @@ std::int32_t Define(int entry) { return static_cast<std::int32_t>(std::trunc(Get
 
 std::int32_t PeaceOfferWindowColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
-CKVCountry* Country(std::int32_t index) { return index >= 0 ? GetCountryByIndex(index) : nullptr; }
+CKVCountry* PeaceOfferCountry(std::int32_t index) { return index >= 0 ? GetCountryByIndex(index) : nullptr; }
 
-const char* NameOf(std::int32_t index) { return Country(index) != nullptr ? GetCountryDisplayName(index) : ""; }
+const char* PeaceOfferNameOf(std::int32_t index) { return PeaceOfferCountry(index) != nullptr ? GetCountryDisplayName(index) : ""; }
 
 std::int32_t LineHeight() {
     CFont* font = GetFont("14.bmp");
@@ -313,7 +313,7 @@ void CPeaceOfferWindow::FillListBoxes() {
     CFont* font = GetFont("14.bmp");
     for (std::size_t i = 0; i < spoils_.size(); ++i) {
         const CKVSpoil& spoil = spoils_[i];
-        auto* line = new CSpoilLine(font, spoil, NameOf(spoil.receiver != 0 ? spoil.receiver : fallback),
+        auto* line = new CSpoilLine(font, spoil, PeaceOfferNameOf(spoil.receiver != 0 ? spoil.receiver : fallback),
                                     static_cast<std::int32_t>(i));
         line->target = back;
         provinceBox_->AddTail(line);
@@ -340,10 +340,10 @@ void CPeaceOfferWindow::Refresh() {
     message_.clear();
     const bool annexation = player.CanDemandAnnexation(enemy_);
     if (annexation) {
-        const CKVCountry* enemy = Country(enemy_);
+        const CKVCountry* enemy = PeaceOfferCountry(enemy_);
         const ReligionRecord* religion = enemy != nullptr ? GetReligionRecord(enemy->GetReligion()) : nullptr;
         const std::string faith = religion != nullptr ? GetReligionDisplayName(*religion) : std::string();
-        message_ = Formatted("PCAMSG", {NameOf(enemy_), faith.c_str()});
+        message_ = Formatted("PCAMSG", {PeaceOfferNameOf(enemy_), faith.c_str()});
     }
     send_->Release();
     cancel_->Release();
@@ -436,7 +436,7 @@ void CPeaceOfferWindow::UpdateTerms() {
     CKVPlayer& player = *GetOwner();
     std::uint8_t* flags[3] = {&offer_->vassal, &offer_->religion, &offer_->access};
     if (demand_ != 0) {
-        const CKVCountry* enemy = Country(enemy_);
+        const CKVCountry* enemy = PeaceOfferCountry(enemy_);
         const CProvince* capital = enemy != nullptr ? enemy->GetCapitalProvince() : nullptr;
         const bool enemyIsVassal = enemy != nullptr && enemy->diplomacy != nullptr && enemy->diplomacy->isvassal != 0;
         const bool closed[3] = {
@@ -568,7 +568,7 @@ void CPeaceOfferWindow::SendOffer() {
 // ---- Events --------------------------------------------------------------------------------
 
 bool CPeaceOfferWindow::CheckWar() {
-    if (Country(enemy_) == nullptr) {
+    if (PeaceOfferCountry(enemy_) == nullptr) {
         ShowPlayerPanel(GetOwner(), 0);
         return false;
     }
@@ -763,10 +763,10 @@ int CPeaceOfferWindow::Draw(std::int32_t pass) {
         playerShield_->Draw(pass);
         enemyShield_->Draw(pass);
         const bool playerWhole = playerShield_->state != 0 || GetOwner()->GetIndex() == 0;
-        DrawText("14bold.bmp", Formatted(playerWhole ? "POLEADER" : "PONATION", {NameOf(GetOwner()->GetIndex())}),
+        DrawText("14bold.bmp", Formatted(playerWhole ? "POLEADER" : "PONATION", {PeaceOfferNameOf(GetOwner()->GetIndex())}),
                  at.x + 112, at.y + 24, "standard", true);
         DrawText("14.bmp", GetText("PONEGBLABLA"), at.x + 112, at.y + 41, "standard", true);
-        DrawText("14bold.bmp", Formatted(enemyShield_->state != 0 ? "POLEADER" : "PONATION", {NameOf(enemy_)}),
+        DrawText("14bold.bmp", Formatted(enemyShield_->state != 0 ? "POLEADER" : "PONATION", {PeaceOfferNameOf(enemy_)}),
                  at.x + 112, at.y + 58, "standard", true);
     }
     return 0;
@@ -791,11 +791,11 @@ const char* CPeaceOfferWindow::RollOverText(std::int32_t x, std::int32_t y) {
     if (minus_->HitTest(x, y)) return (rollOver_ = Formatted("POROLLMINUS", {share, side})).c_str();
     // The religion box says why no conversion may be demanded.
     if (GetReligionBox().HitTest(x, y)) {
-        CKVCountry* enemy = Country(enemy_);
+        CKVCountry* enemy = PeaceOfferCountry(enemy_);
         if (enemy != nullptr && enemyShield_->state != 0 && GetOwner()->CanDemandConversion(enemy_))
-            return (rollOver_ = Formatted("POROLLCANTCONVERT", {NameOf(enemy_)})).c_str();
+            return (rollOver_ = Formatted("POROLLCANTCONVERT", {PeaceOfferNameOf(enemy_)})).c_str();
         if (enemy != nullptr && enemy->IsReligiousLeader())
-            return (rollOver_ = Formatted("POROLLCANTCONVERTRLEADER", {NameOf(enemy_)})).c_str();
+            return (rollOver_ = Formatted("POROLLCANTCONVERTRLEADER", {PeaceOfferNameOf(enemy_)})).c_str();
     }
     if (const CSelectableListBoxString* line = LineAt(*provinceBox_, x, y)) {
         const auto i = static_cast<std::size_t>(line->value);

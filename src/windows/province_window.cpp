@@ -44,7 +44,7 @@ constexpr std::int32_t kBottomRowY = 319;
 std::int32_t ProvinceWindowColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
 // The player's main-interface button of the id, null without one.
-CKVInterfaceBaseBtn* PlayerButton(std::int32_t id) {
+CKVInterfaceBaseBtn* ProvincePlayerButton(std::int32_t id) {
     CInterface* root = GetInterface();
     CInterfaceButtonSet* set = root != nullptr ? root->GetPlayerButtons() : nullptr;
     return set != nullptr ? set->Get(id) : nullptr;
@@ -96,7 +96,7 @@ CHProvinceWindow::CHProvinceWindow(CKVPlayer* owner)
 }
 
 CHProvinceWindow::~CHProvinceWindow() {
-    if (CKVInterfaceBaseBtn* burn = PlayerButton(kButtonBurnTradingPost); burn != nullptr && burn->handler == this)
+    if (CKVInterfaceBaseBtn* burn = ProvincePlayerButton(kButtonBurnTradingPost); burn != nullptr && burn->handler == this)
         burn->handler = nullptr;
 }
 
@@ -190,7 +190,7 @@ void CHProvinceWindow::Refresh() {
     CopyUpperCase(title, sizeof title, province->GetName());
     player->SetStatusTitle(title);
     player->SetStatusInfo(FormatSettlementTitle(*province));
-    if (CKVInterfaceBaseBtn* burn = PlayerButton(kButtonBurnTradingPost)) burn->handler = this;
+    if (CKVInterfaceBaseBtn* burn = ProvincePlayerButton(kButtonBurnTradingPost)) burn->handler = this;
     if (id == 0 && player->capital != 0) CGameMapBase::SelectMapProvince(player->capital);
 
     // 3. A fresh background.
@@ -342,7 +342,7 @@ int CHProvinceWindow::Draw(std::int32_t pass) {
 
 void CHProvinceWindow::PlaceBottomRow(std::int32_t id) {
     const Point at = GetPosition();
-    CKVInterfaceBaseBtn* burn = PlayerButton(kButtonBurnTradingPost);
+    CKVInterfaceBaseBtn* burn = ProvincePlayerButton(kButtonBurnTradingPost);
     if (GetOwner() != nullptr && GetOwner()->CanDestroyTradingPost(id)) {
         if (burn != nullptr) burn->SetPosition(at.x + 158 - burn->GetFrameWidth() / 2, at.y + kBottomRowY);
         back_.SetPosition(at.x + 66 - back_.GetFrameWidth() / 2, at.y + kBottomRowY);

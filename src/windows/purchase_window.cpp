@@ -57,7 +57,7 @@ std::unique_ptr<CKVBtn> Arrow(const char* file) {
 
 std::int32_t PurchaseWindowColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
-void SetEnabled(CKVBtn& button, bool enabled) {
+void PurchaseSetEnabled(CKVBtn& button, bool enabled) {
     if (enabled) {
         if (button.disabled != 0) button.Enable();
     } else if (button.disabled == 0) {
@@ -344,11 +344,11 @@ bool CPurchaseArmyWindow::MayHireMercenaries() {
 }
 
 void CPurchaseArmyWindow::UpdateButtons() {
-    for (std::int32_t k = 0; k < kKindCount; ++k) SetEnabled(GetUpArrow(k), MayAddOne(k));
-    SetEnabled(GetOK(), MayOrder());
+    for (std::int32_t k = 0; k < kKindCount; ++k) PurchaseSetEnabled(GetUpArrow(k), MayAddOne(k));
+    PurchaseSetEnabled(GetOK(), MayOrder());
     CKVPlayer* player = GetOwner();
-    SetEnabled(*barrack_, player != nullptr && player->CanBuildFacility(GetOrderProvince(), CKVCity::kBarrack, false));
-    if (OffersMercenaries()) SetEnabled(*mercenaries_, MayHireMercenaries());
+    PurchaseSetEnabled(*barrack_, player != nullptr && player->CanBuildFacility(GetOrderProvince(), CKVCity::kBarrack, false));
+    if (OffersMercenaries()) PurchaseSetEnabled(*mercenaries_, MayHireMercenaries());
 }
 
 int CPurchaseArmyWindow::HandleOwnButtons(CKVEvent* event) {
@@ -582,10 +582,10 @@ bool CPurchaseNavyWindow::MayOrder() {
 }
 
 void CPurchaseNavyWindow::UpdateButtons() {
-    for (std::int32_t k = 0; k < kKindCount; ++k) SetEnabled(GetUpArrow(k), MayAddOne(k));
-    SetEnabled(GetOK(), MayOrder());
+    for (std::int32_t k = 0; k < kKindCount; ++k) PurchaseSetEnabled(GetUpArrow(k), MayAddOne(k));
+    PurchaseSetEnabled(GetOK(), MayOrder());
     CKVPlayer* player = GetOwner();
-    SetEnabled(*shipyard_, player != nullptr && player->CanBuildFacility(GetOrderProvince(), CKVCity::kShipyard, false));
+    PurchaseSetEnabled(*shipyard_, player != nullptr && player->CanBuildFacility(GetOrderProvince(), CKVCity::kShipyard, false));
 }
 
 int CPurchaseNavyWindow::HandleOwnButtons(CKVEvent* event) {

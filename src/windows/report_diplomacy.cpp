@@ -29,7 +29,7 @@ std::int32_t LocalCountryIndex() {
     return player != nullptr ? player->GetIndex() : 0;
 }
 
-const char* CountryName(std::int32_t index) {
+const char* ReportDiplomacyCountryName(std::int32_t index) {
     const char* name = GetCountryDisplayName(index);
     return name != nullptr ? name : "";
 }
@@ -129,7 +129,7 @@ void CKVEYRRelationsTable::UpdateSubjectAndTitle() {
     if (GetCountryByIndex(subject_) == nullptr) subject_ = LocalCountryIndex();
     char title[CKVPage::kMaxTitleLength + 1];
     FormatTextTemplate(title, sizeof title, GetText(titleKey_),
-                       {GetCountryByIndex(subject_) != nullptr ? CountryName(subject_) : ""});
+                       {GetCountryByIndex(subject_) != nullptr ? ReportDiplomacyCountryName(subject_) : ""});
     SetTitle(title);
 }
 
@@ -180,7 +180,7 @@ void CKVEYRFriendsTable::OnShow() {
             const CKVDipRelation* record = RecordOf(country, i);
             if (record == nullptr) continue;
             auto row = NewCountryRow(i);
-            row->Add<CKVStringColumn>(CountryName(i));
+            row->Add<CKVStringColumn>(ReportDiplomacyCountryName(i));
             row->Add<CKVSymbolColumn>(Flag(diplomacy->IsOverlordOf(i)));
             row->Add<CKVSymbolColumn>(Flag(record->military != 0));
             row->Add<CKVSymbolColumn>(Flag(record->dynastic != 0));
@@ -213,7 +213,7 @@ void CKVEYREnemiesTable::OnShow() {
             const CKVDipRelation* record = RecordOf(other, subject);
             if (record == nullptr) continue;
             auto row = NewCountryRow(i);
-            row->Add<CKVStringColumn>(CountryName(i));
+            row->Add<CKVStringColumn>(ReportDiplomacyCountryName(i));
             row->Add<CKVSymbolColumn>(Flag(record->atwar != 0));
             row->Add<CKVSymbolColumn>(Flag(other->GetDiplomacy()->RefusesTradeWith(subject)));
             row->Add<CKVStringColumn>(CasusBelliText(i, subject).c_str());

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kMonthKeys[12] = {"JAN", "FEB", "MAR", "APR", "MAYS", "JUN",
+constexpr const char* kReportEconomyMonthKeys[12] = {"JAN", "FEB", "MAR", "APR", "MAYS", "JUN",
                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 CKVCountry* ReportCountry() { return GetLocalPlayer(); }
@@ -57,7 +57,7 @@ void AddLoanRow(CKVTable& table, const CKVLoan& loan, const char* borrower) {
     row->Add<CKVMoneyColumn>(static_cast<float>(static_cast<double>(product) / 100.0));
     const int month = loan.expirydate.month >= 0 && loan.expirydate.month < 12 ? loan.expirydate.month : 0;
     char due[CKVColumn::kMaxTextLength + 1];
-    std::snprintf(due, sizeof due, "%s %d", GetText(kMonthKeys[month]), static_cast<int>(loan.expirydate.year));
+    std::snprintf(due, sizeof due, "%s %d", GetText(kReportEconomyMonthKeys[month]), static_cast<int>(loan.expirydate.year));
     row->Add<CKVStringColumn>(due);
     table.AddRow(std::move(row));
 }

@@ -31,7 +31,7 @@ const CProvince* RowProvince(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId ? GetProvince(id) : nullptr;
 }
 
-const char* ProvinceName(const CProvince* province) { return province != nullptr ? province->GetName() : ""; }
+const char* ReportForcesProvinceName(const CProvince* province) { return province != nullptr ? province->GetName() : ""; }
 const char* AreaName(const CProvince* province) { return province != nullptr ? GetAreaName(province->GetArea()) : ""; }
 const char* RegionName(const CProvince* province) {
     return province != nullptr ? GetRegionName(province->GetRegion()) : "";
@@ -53,7 +53,7 @@ std::int32_t Cut(float value) {
 
 // The location cells shared by the army, navy and training tables.
 void AddPlaceCells(CKVTableEntry& row, const CProvince* province, bool withName) {
-    if (withName) row.Add<CKVStringColumn>(ProvinceName(province));
+    if (withName) row.Add<CKVStringColumn>(ReportForcesProvinceName(province));
     row.Add<CKVStringColumn>(AreaName(province));
     row.Add<CKVStringColumn>(RegionName(province));
 }
@@ -122,7 +122,7 @@ void CKVEYRLeadersTable::OnShow() {
                 row->Add<CKVSymbolColumn>(kLeaderSymbolFrame + (known ? category : 0));
                 row->Add<CKVLeaderSymbolColumn>(rankClass + 4, category, rankClass);
                 row->Add<CKVStringColumn>(unit.GetName());
-                row->Add<CKVStringColumn>(ProvinceName(RowProvince(at)));
+                row->Add<CKVStringColumn>(ReportForcesProvinceName(RowProvince(at)));
                 row->Add<CKVIntegerColumn>(leader->startdate.year);
                 row->Add<CKVIntegerColumn>(static_cast<std::int8_t>(leader->movement));
                 row->Add<CKVIntegerColumn>(leader->GetFire());

@@ -24,7 +24,7 @@ constexpr const char* kHeaderFont = "14bold.bmp";
 constexpr const char* kRowFont = "14.bmp";
 constexpr const char* kSymbolStrip = "eyr\\eyr_symbols_strip.bmp";
 constexpr const char* kSymbolPalette = "palette_eyr_symbols.bmp";
-constexpr const char* kEmptyPicture = "gfx\\empty.bmp";
+constexpr const char* kReportTableEmptyPicture = "gfx\\empty.bmp";
 
 // The roll-over keys of the strip's frames; frames 0 to 2 and 4 to 10
 // have none.
@@ -262,7 +262,7 @@ CKVMenuBtn* CKVTable::NewHeaderButton(std::int32_t width, std::int32_t& frameWid
     const std::int32_t fontHeight = header_->font != nullptr ? header_->font->GetLineHeight() : 0;
     frameWidth = (std::max(width, 0) / 4) * 4 + 6;
     height = fontHeight + 8;
-    CKVMenuBtn* button = header_->AddButton(kEmptyPicture, columnCount_);
+    CKVMenuBtn* button = header_->AddButton(kReportTableEmptyPicture, columnCount_);
     button->CreateImage(4 * frameWidth, height, 16);
     button->ResetState();
     button->springsBack = 0;

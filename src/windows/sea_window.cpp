@@ -25,11 +25,11 @@ namespace {
 constexpr const char* kFairWeather = "gfx\\map\\terrains\\weather\\weather_good.bmp";
 constexpr const char* kIceWeather = "gfx\\map\\terrains\\weather\\weather_ice.bmp";
 constexpr const char* kStormWeather = "gfx\\map\\terrains\\weather\\weather_bad.bmp";
-constexpr std::int32_t kShieldFrames = 4;
+constexpr std::int32_t kSeaShieldFrames = 4;
 constexpr std::int32_t kShieldRowY = 230;
 constexpr std::int32_t kPirateRowY = 282;
 
-std::int32_t Colour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
+std::int32_t SeaColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
 const CProvince* CurrentZone() { return GetProvince(CGameMapBase::GetSelectedProvince()); }
 
@@ -38,7 +38,7 @@ bool IsFrozen(const CProvince& zone) { return zone.CanFreeze() && zone.IsWinter(
 // One small shield of the country, drawn at the point; its frame width.
 std::int32_t DrawSmallShield(std::int32_t country, std::int32_t x, std::int32_t y, CImage& target) {
     CSprite shield(GetSmallShieldPath(country));
-    shield.SetFrameCount(kShieldFrames);
+    shield.SetFrameCount(kSeaShieldFrames);
     shield.SetFrame(0);
     UsePalette(shield, kShieldPalette);
     shield.SetTargetImage(&target);
@@ -128,9 +128,9 @@ int CSeaWindow::Draw(std::int32_t pass) {
     const CProvince* zone = CurrentZone();
     CImage* back = CVideo::GetBackBuffer();
     if (zone == nullptr || back == nullptr) return 0;
-    const std::int32_t standard = Colour("standard");
+    const std::int32_t standard = SeaColour("standard");
 
-    DrawCentred("24bold.bmp", zone->GetName(), at.x + 112, at.y + 20, Colour("info"));
+    DrawCentred("24bold.bmp", zone->GetName(), at.x + 112, at.y + 20, SeaColour("info"));
     const char* weather = GetText(WeatherKey(*zone));
     DrawCentred("14bold.bmp", weather, at.x + 112, at.y + 165, standard);
     FormatArgsTemplate(text_, sizeof text_, GetText("SEA_WIND"), {5 * zone->weather_counter});

@@ -31,12 +31,12 @@
 namespace {
 
 constexpr std::int32_t kOwnProvincePanel = 9;
-constexpr std::int32_t kEmptyPanel = 0;
+constexpr std::int32_t kTreasuryEmptyPanel = 0;
 constexpr std::int32_t kCloseButton = 10;
 constexpr std::int32_t kCancelButton = 11;
 constexpr std::int32_t kTakeLoanButton = 53;
 constexpr std::int32_t kWarTaxButton = 54;
-constexpr std::int32_t kEscapeKey = 14;
+constexpr std::int32_t kTreasuryEscapeKey = 14;
 constexpr std::int32_t kLowestStability = -3;
 
 struct RowInfo {
@@ -142,7 +142,7 @@ CTreasuryWindow::CTreasuryWindow(CKVPlayer* owner)
     : CInformationWindow(InterfacePicture("iw_treasury.bmp").c_str(), owner) {
     progress_ = std::make_unique<CSprite>(InterfacePicture("progress.bmp").c_str());
     close_ = std::make_unique<CKVGenericButton>(GetText("CLOSE"), GetFont("14bold.bmp"), 0);
-    close_->hotkey = kEscapeKey;
+    close_->hotkey = kTreasuryEscapeKey;
     for (std::int32_t row = 0; row < kRowCount; ++row) {
         const auto r = static_cast<std::size_t>(row);
         pictures_[r] = std::make_unique<CSprite>(InterfacePicture(kRows[r].picture).c_str());
@@ -323,7 +323,7 @@ void CTreasuryWindow::OnButton(std::int32_t id) {
             if (player == nullptr) return;
             const bool fromOwnProvince = player->GetSidebarPanels().GetPreviousNumber() == kOwnProvincePanel;
             player->ShowSidebarPanel(fromOwnProvince && CGameMapBase::GetSelectedProvince() != 0 ? kOwnProvincePanel
-                                                                                                  : kEmptyPanel);
+                                                                                                  : kTreasuryEmptyPanel);
             return;
         }
         case 27: if (player != nullptr) player->SendBoostLandTech(); return;

@@ -69,7 +69,7 @@ std::unique_ptr<CKVBtn> Button(const char* file) {
 
 std::int32_t UnitColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
-bool Inside(std::int32_t x, std::int32_t y, std::int32_t left, std::int32_t top, std::int32_t width,
+bool UnitInside(std::int32_t x, std::int32_t y, std::int32_t left, std::int32_t top, std::int32_t width,
             std::int32_t height) {
     return x >= left && x < left + width && y >= top && y < top + height;
 }
@@ -328,7 +328,7 @@ void CUnitInfoSlot::Place(CSprite& picture, std::int32_t element) {
 
 bool CUnitInfoSlot::Over(const CSprite& picture, std::int32_t element, std::int32_t x, std::int32_t y) const {
     const Point at = GetElement(element);
-    return Inside(x, y, at.x, at.y, picture.GetWidth(), picture.GetHeight());
+    return UnitInside(x, y, at.x, at.y, picture.GetWidth(), picture.GetHeight());
 }
 
 int CUnitInfoSlot::Draw(std::int32_t /*pass*/) {
@@ -530,7 +530,7 @@ void CKVSelectableUnit::Clear() {
 CKVUnit* CKVSelectableUnit::GetUnit() const { return UnitInPlay(unitId_); }
 
 bool CKVSelectableUnit::Contains(std::int32_t x, std::int32_t y) const {
-    return GetUnit() != nullptr && Inside(x, y, x_, y_, button_->GetWidth(), button_->GetHeight());
+    return GetUnit() != nullptr && UnitInside(x, y, x_, y_, button_->GetWidth(), button_->GetHeight());
 }
 
 int CKVSelectableUnit::Draw(std::int32_t /*pass*/) {
@@ -1146,7 +1146,7 @@ const char* CUnitWindow::RollOverText(std::int32_t x, std::int32_t y) {
     if (view_ == kReorganisation)
         for (std::int32_t k = 0; k < 3; ++k) {
             const CSprite& picture = *kinds_[static_cast<std::size_t>(k)];
-            if (Inside(x, y, picture.GetPosition().x, picture.GetPosition().y, picture.GetWidth(), picture.GetHeight()))
+            if (UnitInside(x, y, picture.GetPosition().x, picture.GetPosition().y, picture.GetWidth(), picture.GetHeight()))
                 return KindRollOverText(k);
         }
     return nullptr;

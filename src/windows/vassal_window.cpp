@@ -27,11 +27,11 @@
 namespace {
 
 constexpr std::int32_t kVassalEmptyPanel = 0;
-constexpr std::int32_t kCountryPanel = 21;
+constexpr std::int32_t kVassalCountryPanel = 21;
 
 std::int32_t VassalWindowColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
-bool Over(CSprite& sprite, std::int32_t x, std::int32_t y) {
+bool VassalOver(CSprite& sprite, std::int32_t x, std::int32_t y) {
     const Point at = sprite.GetPosition();
     return x >= at.x && y >= at.y && x < at.x + sprite.GetWidth() && y < at.y + sprite.GetHeight();
 }
@@ -199,7 +199,7 @@ void CVassalWindow::Refresh() {
 int CVassalWindow::HandleEvent(CKVEvent* event) {
     int answer = back_->HandleEvent(event);
     if (back_->clicked != 0) {
-        ShowPlayerPanel(GetOwner(), kCountryPanel);
+        ShowPlayerPanel(GetOwner(), kVassalCountryPanel);
         return answer;
     }
     if (answer == kEventNotTaken && list_ != nullptr) {
@@ -267,7 +267,7 @@ const char* CVassalWindow::GrantText(std::int32_t country) {
 }
 
 const char* CVassalWindow::RollOverText(std::int32_t x, std::int32_t y) {
-    if (grant_->disabled == 0 && chosen_ != 0 && Over(*grant_, x, y)) return GrantText(chosen_);
+    if (grant_->disabled == 0 && chosen_ != 0 && VassalOver(*grant_, x, y)) return GrantText(chosen_);
     if (list_ == nullptr || x < list_->x || y < list_->y || x >= list_->x + list_->width ||
         y >= list_->y + list_->height)
         return nullptr;

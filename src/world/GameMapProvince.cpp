@@ -26,12 +26,12 @@ std::int32_t g_mapCentre = 0;
 
 // The provinces' readers take their trees as const (a test program hands
 // them the kept tree itself): values are read without converting them.
-std::string Text(const association& item) { return const_association_to_string(item); }
+std::string GameMapProvinceText(const association& item) { return const_association_to_string(item); }
 
 // A block where one is expected; a plain value logs.
-bool IsBlock(const association& item) {
+bool GameMapProvinceIsBlock(const association& item) {
     if (!item.is_simple()) return true;
-    MOD_LOG("Expected complex definition but got simple: %s\n", Text(item).c_str());
+    MOD_LOG("Expected complex definition but got simple: %s\n", GameMapProvinceText(item).c_str());
     return false;
 }
 
@@ -70,7 +70,7 @@ void ReadSpecialEntry(association& entry) {
     } else if (name == "hre") {
         ReadEmpireProvinces(entry);
     } else {
-        MOD_LOG("Header not taken in account: %s\n", Text(entry).c_str());
+        MOD_LOG("Header not taken in account: %s\n", GameMapProvinceText(entry).c_str());
     }
 }
 
@@ -83,7 +83,7 @@ namespace {
 
 bool ReadRawProvinceIdOf(const association& item, std::int32_t& out) {
     if (!item.is_simple()) {
-        MOD_LOG("Expected simple assignment - Got this: %s\n", Text(item).c_str());
+        MOD_LOG("Expected simple assignment - Got this: %s\n", GameMapProvinceText(item).c_str());
         return false;
     }
     out = peek_int(item);
@@ -96,7 +96,7 @@ bool ReadRawProvinceIdOf(const association& item, std::int32_t& out) {
 std::vector<std::uint8_t> g_resetLeftOut;
 
 bool ReadSharedProvinceDefinition(const association& block) {
-    if (!IsBlock(block)) return false;
+    if (!GameMapProvinceIsBlock(block)) return false;
     for (const association& item : *block.get_children()) {
         if (item.name() != "id") continue;
         std::int32_t id = 0;
@@ -186,10 +186,10 @@ bool ReadAdjacencyTable() {
 bool ReadNationalProvinceEntry(association& entry) {
     const std::int32_t country = CountryIndexFromTag(entry.name().c_str());
     if (country == 0) {
-        MOD_LOG("Expected tag as header: %s\n", Text(entry).c_str());
+        MOD_LOG("Expected tag as header: %s\n", GameMapProvinceText(entry).c_str());
         return false;
     }
-    if (!IsBlock(entry)) return false;
+    if (!GameMapProvinceIsBlock(entry)) return false;
     for (association& item : *entry.get_children()) {
         std::int32_t id = 0;
         if (ReadProvinceIdValue(item, id)) AddNationalProvince(country, id);
@@ -198,13 +198,13 @@ bool ReadNationalProvinceEntry(association& entry) {
 }
 
 bool ReadNationalProvinces(association& block) {
-    if (!IsBlock(block)) return false;
+    if (!GameMapProvinceIsBlock(block)) return false;
     for (association& entry : *block.get_children()) ReadNationalProvinceEntry(entry);
     return true;
 }
 
 bool ReadEmpireProvinces(association& block) {
-    if (!IsBlock(block)) return false;
+    if (!GameMapProvinceIsBlock(block)) return false;
     for (association& item : *block.get_children()) {
         std::int32_t id = 0;
         if (!ReadProvinceIdValue(item, id)) continue;

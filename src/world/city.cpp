@@ -266,7 +266,7 @@ std::int32_t WordIndex(const std::int32_t (&words)[N], std::int32_t type) {
     return -1;
 }
 
-bool IsNumber(const ScriptToken& token) { return token.type == kTokenNumber || token.type == kTokenDecimal; }
+bool CityIsNumber(const ScriptToken& token) { return token.type == kTokenNumber || token.type == kTokenDecimal; }
 
 // The population an older save gives by "level": a size class from 100
 // on (level ÷ 100), else a population rank (level − 1). False when the
@@ -333,14 +333,14 @@ int CKVCity::Read(ParseContext* context, std::int32_t owner) {
                 return 1;
             }
             case KW_population:
-                if (IsNumber(value))
+                if (CityIsNumber(value))
                     SetPopulation(ParseFloat(value.text));
                 else
                     ReportParseError(context, "City : Population is no number");
                 return 1;
             case KW_level: {
                 float population = 0.0f;
-                if (IsNumber(value) && LegacyLevelPopulation(ParseFloat(value.text), population))
+                if (CityIsNumber(value) && LegacyLevelPopulation(ParseFloat(value.text), population))
                     SetPopulation(population);
                 return 1;
             }

@@ -32,7 +32,7 @@ bool FantasyOn() {
 }
 
 // A float result as an int; values beyond the range stop at its ends.
-std::int32_t TruncateToInt(float value) {
+std::int32_t CountryTechnologyTruncateToInt(float value) {
     if (!(value == value)) return 0;
     if (value >= 2147483520.0f) return std::numeric_limits<std::int32_t>::max();
     if (value <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
@@ -115,7 +115,7 @@ std::int32_t CKVTechnology::GetNextLevelCost() const {
         x = x * std::trunc(GetDefine(DEF_DOF_TECH_PENALTY)) / 100.0f;
     }
     if (level_ > 0 && GetYearsAhead() > 0) x *= 1.0f + GetAheadFactor();
-    return TruncateToInt(x);
+    return CountryTechnologyTruncateToInt(x);
 }
 
 bool CKVTechnology::AddInvestment(float amount) {
@@ -235,7 +235,7 @@ std::int32_t CKVStability::GetNextLevelCost() const {
     if (IsEmperor(country))
         r *= 1.0f - 0.01f * static_cast<float>(CountSupportingElectors(&country));
     const float m = std::max(0.8f, 1.0f - VassalTerm(country));
-    return TruncateToInt(m * r);
+    return CountryTechnologyTruncateToInt(m * r);
 }
 
 // ---- CKVTechnologyBase ----

@@ -16,18 +16,18 @@ CGoodsList g_goods;
 // takes them, instead of a fresh block of 256 slots each time.
 std::vector<std::unique_ptr<CGoods>> g_spareSlots;
 
-std::string Text(association& item) { return association_to_string(item); }
+std::string GoodsText(association& item) { return association_to_string(item); }
 
 // A value where a block stands: logged, and the default stays.
-bool IsSimple(association& item) {
+bool GoodsIsSimple(association& item) {
     if (item.is_simple()) return true;
-    MOD_LOG("Expected simple assignment - Got this: %s\n", Text(item).c_str());
+    MOD_LOG("Expected simple assignment - Got this: %s\n", GoodsText(item).c_str());
     return false;
 }
 
-bool IsBlock(association& item) {
+bool GoodsIsBlock(association& item) {
     if (!item.is_simple()) return true;
-    MOD_LOG("Expected complex definition but got simple: %s\n", Text(item).c_str());
+    MOD_LOG("Expected complex definition but got simple: %s\n", GoodsText(item).c_str());
     return false;
 }
 
@@ -42,12 +42,12 @@ void SetPictures(CGoods& good) {
 }
 
 void ReadManufactory(association& block, CGoods& good) {
-    if (!IsBlock(block)) return;
+    if (!GoodsIsBlock(block)) return;
     bool type = false, income = false;
     for (association& item : *block.get_children()) {
         const std::string& key = item.name();
         if (key == "type") {
-            if (!IsSimple(item)) continue;
+            if (!GoodsIsSimple(item)) continue;
             static constexpr const char* kKinds[] = {"luxury", "weapons", "navalequipment", "refinery", "goods"};
             const std::string word = item.get_value().as_string();
             bool found = false;
@@ -60,27 +60,27 @@ void ReadManufactory(association& block, CGoods& good) {
             else
                 MOD_LOG("Not expected manufactory type (accepted value: \"luxury\", \"weapons\", \"navalequipment\", "
                         "\"refinery\" or \"goods\"): %s\n",
-                        Text(item).c_str());
+                        GoodsText(item).c_str());
         } else if (key == "income") {
-            if (!IsSimple(item)) continue;
+            if (!GoodsIsSimple(item)) continue;
             good.manufactory_income = item.get_value().as_string() == "yes" ? 1 : 0;
             income = true;
         } else {
-            MOD_LOG("Extra information not taken in account (%s): %s\n", key.c_str(), Text(block).c_str());
+            MOD_LOG("Extra information not taken in account (%s): %s\n", key.c_str(), GoodsText(block).c_str());
         }
     }
     if (!type || !income)
         MOD_LOG("Missing information for manufactory definition (default type and/or no income increase will "
                 "apply) - Got this: %s\n",
-                Text(block).c_str());
+                GoodsText(block).c_str());
 }
 
 void ReadDemandChanges(association& block, const CGoods& good) {
-    if (!IsBlock(block)) return;
+    if (!GoodsIsBlock(block)) return;
     for (association& item : *block.get_children()) {
-        if (!IsSimple(item)) continue;
+        if (!GoodsIsSimple(item)) continue;
         if (CompareEntryNames(item.name().c_str(), good.name) == 0) {
-            MOD_LOG("Not expected current defined goods name for demand: %s\n", Text(item).c_str());
+            MOD_LOG("Not expected current defined goods name for demand: %s\n", GoodsText(item).c_str());
             continue;
         }
         DemandChange change;
@@ -88,7 +88,7 @@ void ReadDemandChanges(association& block, const CGoods& good) {
         CopyName(change.target_name, item.name());
         change.change = item.get_value().as_float();
         if (change.change == 0.0f) {
-            MOD_LOG("Expected demand change: %s\n", Text(item).c_str());
+            MOD_LOG("Expected demand change: %s\n", GoodsText(item).c_str());
             continue;
         }
         g_goods.AddDemandChange(change);
@@ -96,14 +96,14 @@ void ReadDemandChanges(association& block, const CGoods& good) {
 }
 
 void ReadGoodsEntry(association& entry) {
-    if (!IsBlock(entry)) return;
+    if (!GoodsIsBlock(entry)) return;
     const std::string& name = entry.name();
     if (CompareEntryNames(name.c_str(), kNoGoodsName) == 0) {
-        MOD_LOG("Not expected reserved goods name: %s\n", Text(entry).c_str());
+        MOD_LOG("Not expected reserved goods name: %s\n", GoodsText(entry).c_str());
         return;
     }
     if (g_goods.GetIndex(name.c_str()) >= 0) {
-        MOD_LOG("Not expected already used goods name: %s\n", Text(entry).c_str());
+        MOD_LOG("Not expected already used goods name: %s\n", GoodsText(entry).c_str());
         return;
     }
     auto good = std::make_unique<CGoods>();
@@ -112,17 +112,17 @@ void ReadGoodsEntry(association& entry) {
     for (association& item : *entry.get_children()) {
         const std::string& key = item.name();
         auto number = [&](float& target) {
-            if (IsSimple(item)) target = item.get_value().as_float();
+            if (GoodsIsSimple(item)) target = item.get_value().as_float();
         };
         auto flag = [&](std::uint8_t& target) {
-            if (IsSimple(item)) target = item.get_value().as_string() == "yes" ? 1 : 0;
+            if (GoodsIsSimple(item)) target = item.get_value().as_string() == "yes" ? 1 : 0;
         };
         if (key == "base_price") {
-            if (IsSimple(item)) good->base_price = std::max(0, item.get_value().as_int());
+            if (GoodsIsSimple(item)) good->base_price = std::max(0, item.get_value().as_int());
         } else if (key == "inflation") flag(good->inflation);
         else if (key == "slaves") number(good->slaves);
         else if (key == "slaves_demand") {
-            if (IsSimple(item)) good->slaves_demand = item.get_value().as_int();
+            if (GoodsIsSimple(item)) good->slaves_demand = item.get_value().as_int();
         } else if (key == "land_support") flag(good->land_support);
         else if (key == "naval_support") flag(good->naval_support);
         else if (key == "min_demand") number(good->min_demand);
@@ -138,7 +138,7 @@ void ReadGoodsEntry(association& entry) {
         else if (key == "goods") number(good->goods);
         else if (key == "demand") ReadDemandChanges(item, *good);
         else if (key == "manufactory") ReadManufactory(item, *good);
-        else MOD_LOG("Extra information not taken in account (%s): %s\n", key.c_str(), Text(entry).c_str());
+        else MOD_LOG("Extra information not taken in account (%s): %s\n", key.c_str(), GoodsText(entry).c_str());
     }
     good->price = static_cast<float>(good->base_price);
     SetPictures(*good);

@@ -21,7 +21,7 @@ struct MapModeState {
     std::int32_t reference = 0;
     bool empireBorders = false;
 };
-MapModeState g_state;
+MapModeState g_mapModesState;
 
 constexpr std::uint32_t kModeFlags[kMapModeCount] = {0x643FD, 0x243FF, 0x800,  0x800,   0x2000,  0x5000,
                                                      0x5000,  0x14000, 0xA0810, 0x104000, 0x40FC};
@@ -41,12 +41,12 @@ std::int32_t TruncateWithin(float v, std::int32_t low, std::int32_t high) {
 
 // The reference country's relation record toward a country index, null
 // outside the records.
-const CKVDipRelation* RelationToward(const CKVCountry& r, std::int32_t index) {
+const CKVDipRelation* MapModesRelationToward(const CKVCountry& r, std::int32_t index) {
     if (r.GetDiplomacy() == nullptr || index < 0 || index >= kRelationRecordCount) return nullptr;
     return &r.GetDiplomacy()->relationrecords[index];
 }
 
-bool HoldsCasusBelli(const CKVCountry& holder, std::int32_t against) {
+bool MapModesHoldsCasusBelli(const CKVCountry& holder, std::int32_t against) {
     return holder.GetDiplomacy() != nullptr && holder.GetDiplomacy()->HasCasusBelli(against);
 }
 
@@ -56,7 +56,7 @@ void ColourAlliance(CProvince& p, const CKVCountry* r) {
     const CKVCountry* o = p.GetOwner();
     if (o == nullptr || r == nullptr) return;
     const std::int32_t oi = o->GetIndex();
-    const CKVDipRelation* toward = RelationToward(*r, oi);
+    const CKVDipRelation* toward = MapModesRelationToward(*r, oi);
     if (toward == nullptr) return;
     struct Rule {
         bool holds;
@@ -69,9 +69,9 @@ void ColourAlliance(CProvince& p, const CKVCountry* r) {
         {toward->cobelligerent != 0, 0, 6},
         {toward->overlord != 0, 0, 9},
         {toward->vassal != 0, 0, 12},
-        {HoldsCasusBelli(*o, r->GetIndex()), 1, 12},
+        {MapModesHoldsCasusBelli(*o, r->GetIndex()), 1, 12},
         {toward->military != 0, 0, 18},
-        {HoldsCasusBelli(*r, oi), 1, 18},
+        {MapModesHoldsCasusBelli(*r, oi), 1, 18},
         {toward->dynastic != 0, 0, 24},
     };
     for (const Rule& rule : rules) {
@@ -98,7 +98,7 @@ void ColourProvince(CProvince& p, std::int32_t id, std::int32_t mode, CKVCountry
     const CKVCountry* owner = p.GetOwner();
     if (mode == 6 && owner != nullptr) {
         // Every owned province, whatever its terrain.
-        const CKVDipRelation* toward = r != nullptr ? RelationToward(*r, owner->GetIndex()) : nullptr;
+        const CKVDipRelation* toward = r != nullptr ? MapModesRelationToward(*r, owner->GetIndex()) : nullptr;
         p.SetMapColour(toward != nullptr ? RelationColour(toward->value) : 3);
         return;
     }
@@ -183,18 +183,18 @@ void SetMapMode(std::int32_t countryIndex, std::int32_t mode) {
     std::int32_t reference = countryIndex;
     if (GetCountryByIndex(countryIndex) == nullptr && GetLocalPlayer() != nullptr)
         reference = GetLocalPlayer()->GetIndex();
-    g_state.reference = reference;
-    g_state.empireBorders = false;
-    g_state.mode = mode;
+    g_mapModesState.reference = reference;
+    g_mapModesState.empireBorders = false;
+    g_mapModesState.mode = mode;
     CGameMapBase::SetFullRedraw(true);
     if (!HasProvinceArray()) return;
     for (std::int32_t id = 0; id <= kLastProvinceId; ++id) GetProvinceByIndex(id)->SetMapShadeOffset(15);
 
     const bool known = mode >= 0 && mode < kMapModeCount;
     if (known) {
-        g_state.featureFlags = kModeFlags[mode];
+        g_mapModesState.featureFlags = kModeFlags[mode];
         ActivateColourScale(mode);
-        if (mode == kMapModeReligions) g_state.empireBorders = true;
+        if (mode == kMapModeReligions) g_mapModesState.empireBorders = true;
         CKVCountry* r = GetCountryByIndex(reference);
         const bool fromZero = mode == 1 || mode == 2 || mode == 3 || mode == 6 || mode == 10;
         for (std::int32_t id = fromZero ? 0 : 1; id <= kLastProvinceId; ++id)
@@ -217,13 +217,13 @@ void SetMapMode(std::int32_t countryIndex, std::int32_t mode) {
         selected->SetMapShadeOffset(ClampOffset(selected->GetMapShadeOffset() - 16));
 }
 
-std::int32_t GetCurrentMapMode() { return g_state.mode; }
-std::int32_t GetMapModeReferenceCountry() { return g_state.reference; }
-CKVMapMode GetMapModeState() { return CKVMapMode{g_state.mode, g_state.featureFlags, g_state.reference}; }
+std::int32_t GetCurrentMapMode() { return g_mapModesState.mode; }
+std::int32_t GetMapModeReferenceCountry() { return g_mapModesState.reference; }
+CKVMapMode GetMapModeState() { return CKVMapMode{g_mapModesState.mode, g_mapModesState.featureFlags, g_mapModesState.reference}; }
 std::uint32_t GetMapModeFlags(std::int32_t mode) { return mode >= 0 && mode < kMapModeCount ? kModeFlags[mode] : 0; }
 
-std::uint32_t GetMapFeatureFlags() { return g_state.featureFlags; }
-void SetMapFeatureFlags(std::uint32_t flags) { g_state.featureFlags = flags; }
-bool IsEmpireBorderMode() { return g_state.empireBorders; }
-void SetEmpireBorderMode(bool on) { g_state.empireBorders = on; }
-void ResetMapModeState() { g_state = MapModeState{}; }
+std::uint32_t GetMapFeatureFlags() { return g_mapModesState.featureFlags; }
+void SetMapFeatureFlags(std::uint32_t flags) { g_mapModesState.featureFlags = flags; }
+bool IsEmpireBorderMode() { return g_mapModesState.empireBorders; }
+void SetEmpireBorderMode(bool on) { g_mapModesState.empireBorders = on; }
+void ResetMapModeState() { g_mapModesState = MapModeState{}; }

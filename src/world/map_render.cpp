@@ -28,7 +28,7 @@ namespace {
 
 Point g_lastDrawnOrigin = kInitialViewOrigin;
 
-const CProvince& ProvinceOf(std::int32_t id) {
+const CProvince& MapRenderProvinceOf(std::int32_t id) {
     const CProvince* p = GetProvince(id);
     return p != nullptr ? *p : *GetProvinceByIndex(0);
 }
@@ -694,11 +694,11 @@ void CMapBlockRenderer::PrepareList(std::int32_t entries, const std::int32_t* id
     if (table_ != GetShadedColourTable()) ForgetColours();
     table_ = GetShadedColourTable();
     for (std::int32_t i = 0; i < entries; ++i) {
-        const CProvince& p = ProvinceOf(ids[i]);
+        const CProvince& p = MapRenderProvinceOf(ids[i]);
         listColour_[i] = p.GetMapColour();
         listOffset_[i] = p.GetMapShadeOffset();
     }
-    const CProvince& none = ProvinceOf(0);
+    const CProvince& none = MapRenderProvinceOf(0);
     listColour_[256] = none.GetMapColour();
     listOffset_[256] = none.GetMapShadeOffset();
     auto prepare = [this](std::int32_t i) {

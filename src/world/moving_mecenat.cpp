@@ -16,7 +16,6 @@
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/event_kinds_economy.h"
-#include "frontend/new_front_end.h"
 #include "game/date_block.h"
 #include "ui/player.h"
 #include "world/GameMapBase.h"
@@ -26,7 +25,7 @@
 
 namespace {
 
-bool IsProvinceId(std::int32_t id) { return id >= kFirstProvinceId && id <= kLastProvinceId; }
+bool MovingMecenatIsProvinceId(std::int32_t id) { return id >= kFirstProvinceId && id <= kLastProvinceId; }
 
 // Where an envoy stands in a province: the city site on land, the centre
 // at sea.
@@ -40,10 +39,6 @@ GameDate TodayPlus(std::int64_t days) {
     return date;
 }
 
-bool FrontEndShowing() {
-    const CNewFrontEnd* frontEnd = GetFrontEnd();
-    return frontEnd != nullptr && frontEnd->IsActive();
-}
 
 bool MapShowsUnits() { return (CGameMapBase::GetMapModeFeatureFlags() & 0x1) != 0; }
 
@@ -63,8 +58,8 @@ CKVMovingMecenat::~CKVMovingMecenat() = default;
 
 void CKVMovingMecenat::BuildTimetable(std::int32_t days) {
     entries_.clear();
-    CProvince* start = IsProvinceId(source_) ? GetProvince(source_) : nullptr;
-    CProvince* goal = IsProvinceId(destination_) ? GetProvince(destination_) : nullptr;
+    CProvince* start = MovingMecenatIsProvinceId(source_) ? GetProvince(source_) : nullptr;
+    CProvince* goal = MovingMecenatIsProvinceId(destination_) ? GetProvince(destination_) : nullptr;
     if (start == nullptr || goal == nullptr || start == goal) return;
 
     CKVMecenatPath mecenat;
@@ -137,7 +132,7 @@ int CKVMovingMecenat::HandleEvent(CKVEvent* event) {
     const std::int32_t action = onLand ? kActionLand : kActionSea;
     if (action != GetAction()) SetAction(action);
 
-    if (FrontEndShowing()) return kEventRemoveAndDelete;
+    if (GetGameServices().frontEndPageActive()) return kEventRemoveAndDelete;
     return CUnitSprite::HandleEvent(event);
 }
 
@@ -225,7 +220,7 @@ void ResumeJourney(const SavedJourney& saved, CKVMovingMecenat* envoy) {
         MOD_LOG("Mecenat : no country in the game for the envoy; it is dropped\n");
         return;
     }
-    if (!IsProvinceId(saved.destination)) {
+    if (!MovingMecenatIsProvinceId(saved.destination)) {
         MOD_LOG("Mecenat : destination %d is no province; the envoy is dropped\n", saved.destination);
         return;
     }

@@ -43,17 +43,17 @@ constexpr std::int32_t kAdjacencySpriteAction = 27;
 
 // The readers take their trees as const (a test program hands them the
 // kept tree itself): values are read without converting them in place.
-std::string Text(const association& item) { return const_association_to_string(item); }
+std::string ProvinceDefinitionsText(const association& item) { return const_association_to_string(item); }
 
 bool IsSimple(const association& item) {
     if (item.is_simple()) return true;
-    PROVINCE_LOG("Expected simple assignment - Got this: %s\n", Text(item).c_str());
+    PROVINCE_LOG("Expected simple assignment - Got this: %s\n", ProvinceDefinitionsText(item).c_str());
     return false;
 }
 
 bool IsBlock(const association& item) {
     if (!item.is_simple()) return true;
-    PROVINCE_LOG("Expected complex definition but got simple: %s\n", Text(item).c_str());
+    PROVINCE_LOG("Expected complex definition but got simple: %s\n", ProvinceDefinitionsText(item).c_str());
     return false;
 }
 
@@ -76,7 +76,7 @@ bool ReadText(const association& item, std::string& out) {
     if (!IsSimple(item)) return false;
     out = peek_string(item);
     if (out.size() > kMaxText) {
-        PROVINCE_LOG("Text cut at %d characters: %s\n", static_cast<int>(kMaxText), Text(item).c_str());
+        PROVINCE_LOG("Text cut at %d characters: %s\n", static_cast<int>(kMaxText), ProvinceDefinitionsText(item).c_str());
         out.resize(kMaxText);
     }
     return true;
@@ -101,14 +101,14 @@ bool ReadPoint(const association& item, Point& out, std::int32_t* variant = null
         if (name == "x") hasX = ReadInt(key, point.x) || hasX;
         else if (name == "y") hasY = ReadInt(key, point.y) || hasY;
         else if (name == "variant" && variant != nullptr) ReadInt(key, v);
-        else PROVINCE_LOG("Extra information not taken in account (%s): %s\n", name.c_str(), Text(item).c_str());
+        else PROVINCE_LOG("Extra information not taken in account (%s): %s\n", name.c_str(), ProvinceDefinitionsText(item).c_str());
     }
     if (!hasX || !hasY) {
-        PROVINCE_LOG("Missing information for point definition: %s\n", Text(item).c_str());
+        PROVINCE_LOG("Missing information for point definition: %s\n", ProvinceDefinitionsText(item).c_str());
         return false;
     }
     if (point.x < 0 || point.y < 0) {
-        PROVINCE_LOG("Expected positive values for point definition: %s\n", Text(item).c_str());
+        PROVINCE_LOG("Expected positive values for point definition: %s\n", ProvinceDefinitionsText(item).c_str());
         return false;
     }
     out = point;
@@ -171,7 +171,7 @@ private:
 
 void ProvinceDefinitionReader::ReadNatives(CProvince& p, const association& item) {
     if (item.name() != "natives") {
-        PROVINCE_LOG("Expected natives as header: %s\n", Text(item).c_str());
+        PROVINCE_LOG("Expected natives as header: %s\n", ProvinceDefinitionsText(item).c_str());
         return;
     }
     if (!IsBlock(item)) return;
@@ -186,13 +186,13 @@ void ProvinceDefinitionReader::ReadNatives(CProvince& p, const association& item
             if (ReadFloat(key, value)) p.efficiency_ = std::trunc(value);
         } else if (name == "tp_negotiation") ReadInt(key, p.negotiation_);
         else if (name == "tolerance") ReadInt(key, p.tolerance_);
-        else PROVINCE_LOG("Extra information not taken in account (%s): %s\n", name.c_str(), Text(item).c_str());
+        else PROVINCE_LOG("Extra information not taken in account (%s): %s\n", name.c_str(), ProvinceDefinitionsText(item).c_str());
     }
 }
 
 void ProvinceDefinitionReader::ReadGfx(CProvince& p, const association& item, bool& hasCenter) {
     if (item.name() != "gfx") {
-        PROVINCE_LOG("Expected gfx as header: %s\n", Text(item).c_str());
+        PROVINCE_LOG("Expected gfx as header: %s\n", ProvinceDefinitionsText(item).c_str());
         return;
     }
     if (!IsBlock(item)) return;
@@ -225,7 +225,7 @@ void ProvinceDefinitionReader::ReadGfx(CProvince& p, const association& item, bo
                 for (std::int32_t i = 0; i < CProvince::kRiverLinks; ++i)
                     p.riverLinks_[i] = i < static_cast<std::int32_t>(links.size()) ? links[static_cast<std::size_t>(i)] : 0;
         } else {
-            PROVINCE_LOG("Extra information not taken in account (%s): %s\n", name.c_str(), Text(item).c_str());
+            PROVINCE_LOG("Extra information not taken in account (%s): %s\n", name.c_str(), ProvinceDefinitionsText(item).c_str());
         }
     }
     p.backgroundPos_ = background.set ? background.point : p.centerPos_;
@@ -316,7 +316,7 @@ bool ProvinceDefinitionReader::Read(CProvince& p, const association& block, std:
                 else
                     PROVINCE_LOG("Not expected climate type (accepted value: \"desertic\", \"tropical\", \"temperate\", "
                                  "\"ncontinental\", \"scontinental\", \"tundra\" or \"arctic\"): %s\n",
-                                 Text(item).c_str());
+                                 ProvinceDefinitionsText(item).c_str());
                 break;
             }
             case DefinitionKey::kIce: ReadFlag(item, ice); break;
@@ -333,7 +333,7 @@ bool ProvinceDefinitionReader::Read(CProvince& p, const association& block, std:
             case DefinitionKey::kNatives: natives = &item; break;
             case DefinitionKey::kGfx: gfx = &item; break;
             case DefinitionKey::kUnknown:
-                PROVINCE_LOG("Extra information not taken in account (%s): %s\n", key.c_str(), Text(block).c_str());
+                PROVINCE_LOG("Extra information not taken in account (%s): %s\n", key.c_str(), ProvinceDefinitionsText(block).c_str());
                 break;
         }
     }
@@ -409,7 +409,7 @@ bool ReadProvinceDefinitionOf(CProvince& province, const association& block, std
 
 void ReadAdjacencyDefinitionEntry(association& entry) {
     if (entry.name() != "adjacency") {
-        PROVINCE_LOG("Expected adjacency as header: %s\n", Text(entry).c_str());
+        PROVINCE_LOG("Expected adjacency as header: %s\n", ProvinceDefinitionsText(entry).c_str());
         return;
     }
     if (!IsBlock(entry)) return;
@@ -430,20 +430,20 @@ void ReadAdjacencyDefinitionEntry(association& entry) {
                 if (word == kTypes[t]) type = t;
             if (type < 0) {
                 PROVINCE_LOG("Not expected value for adjacency type (default type will apply) - Got this: %s\n",
-                             Text(item).c_str());
+                             ProvinceDefinitionsText(item).c_str());
                 type = 0;
             }
         } else {
-            PROVINCE_LOG("Extra information not taken in account (%s): %s\n", key.c_str(), Text(entry).c_str());
+            PROVINCE_LOG("Extra information not taken in account (%s): %s\n", key.c_str(), ProvinceDefinitionsText(entry).c_str());
         }
     }
     if (!hasFrom || !hasTo || !hasThrough || !hasType) {
-        PROVINCE_LOG("Missing information for adjacency definition: %s\n", Text(entry).c_str());
+        PROVINCE_LOG("Missing information for adjacency definition: %s\n", ProvinceDefinitionsText(entry).c_str());
         return;
     }
     if (from < 1 || from > kLastProvinceId || to < 0 || to > kLastProvinceId || through < 0 ||
         through > kLastProvinceId) {
-        PROVINCE_LOG("Wrong id province in adjacency definition: %s\n", Text(entry).c_str());
+        PROVINCE_LOG("Wrong id province in adjacency definition: %s\n", ProvinceDefinitionsText(entry).c_str());
         return;
     }
     CProvince* a = GetProvince(from);
@@ -460,7 +460,7 @@ void ReadAdjacencyDefinitionEntry(association& entry) {
 
 void ReadAdjacencySpriteEntry(association& entry) {
     if (entry.name() != "adj_sprite") {
-        PROVINCE_LOG("Expected adj_sprite as header: %s\n", Text(entry).c_str());
+        PROVINCE_LOG("Expected adj_sprite as header: %s\n", ProvinceDefinitionsText(entry).c_str());
         return;
     }
     if (!IsBlock(entry)) return;
@@ -478,16 +478,16 @@ void ReadAdjacencySpriteEntry(association& entry) {
             else if (word == "winter") type = kUnitTypeAdjWinter;
             else {
                 PROVINCE_LOG("Not expected value for adj_sprite type (default type will apply) - Got this: %s\n",
-                             Text(item).c_str());
+                             ProvinceDefinitionsText(item).c_str());
                 type = kUnitTypeAdjStrait;
             }
         } else if (key == "x") hasX = ReadInt(item, x) || hasX;
         else if (key == "y") hasY = ReadInt(item, y) || hasY;
         else if (key == "provinces") ReadProvinceList(item, provinces);
-        else PROVINCE_LOG("Extra information not taken in account (%s): %s\n", key.c_str(), Text(entry).c_str());
+        else PROVINCE_LOG("Extra information not taken in account (%s): %s\n", key.c_str(), ProvinceDefinitionsText(entry).c_str());
     }
     if (!hasType || !hasX || !hasY) {
-        PROVINCE_LOG("Missing information for adj_sprite definition: %s\n", Text(entry).c_str());
+        PROVINCE_LOG("Missing information for adj_sprite definition: %s\n", ProvinceDefinitionsText(entry).c_str());
         return;
     }
     AdjSpriteDefinition definition{type, Point{x, y}, GetProvinceAtMapPoint(x, y), provinces};
@@ -558,20 +558,20 @@ void ReadReligiousCBDefinition(association& entry) {
                 if (std::find(list.begin(), list.end(), country) == list.end()) list.push_back(country);
             }
         } else {
-            PROVINCE_LOG("Extra information not taken in account (%s): %s\n", key.c_str(), Text(entry).c_str());
+            PROVINCE_LOG("Extra information not taken in account (%s): %s\n", key.c_str(), ProvinceDefinitionsText(entry).c_str());
         }
     }
     if (!hasProvince || !hasType || !hasOwner) {
-        PROVINCE_LOG("Missing information for religious CB definition: %s\n", Text(entry).c_str());
+        PROVINCE_LOG("Missing information for religious CB definition: %s\n", ProvinceDefinitionsText(entry).c_str());
         return;
     }
     definition->religion = GetReligionIndex(religion.c_str());
     if (definition->religion < 0) {
-        PROVINCE_LOG("Unknown religion for religious CB definition: %s\n", Text(entry).c_str());
+        PROVINCE_LOG("Unknown religion for religious CB definition: %s\n", ProvinceDefinitionsText(entry).c_str());
         return;
     }
     if (definition->countries.empty()) {
-        PROVINCE_LOG("Empty owner list: %s\n", Text(entry).c_str());
+        PROVINCE_LOG("Empty owner list: %s\n", ProvinceDefinitionsText(entry).c_str());
         return;
     }
     AddReligiousCBDefinition(std::move(*definition));
@@ -583,7 +583,7 @@ void ReadReligiousCasusBelli(association& block) {
     if (!IsBlock(block)) return;
     for (association& entry : *block.get_children()) {
         if (entry.name() != "religion") {
-            PROVINCE_LOG("Expected religion as header: %s\n", Text(entry).c_str());
+            PROVINCE_LOG("Expected religion as header: %s\n", ProvinceDefinitionsText(entry).c_str());
             continue;
         }
         ReadReligiousCBDefinition(entry);

@@ -20,7 +20,7 @@
 
 namespace {
 
-CKVReligionDB* g_database = nullptr;
+CKVReligionDB* g_religionDatabase = nullptr;
 CKVReligionFlags* g_flags = nullptr;
 
 constexpr const char* kPairKeys[kReligionPairKinds] = {
@@ -34,7 +34,7 @@ bool SameName(const std::string& a, const std::string& b) {
 
 bool IsYes(association& item) { return item.get_value().text() == "yes"; }
 
-std::string ItemText(association& item) { return association_to_string(item); }
+std::string ReligionItemText(association& item) { return association_to_string(item); }
 
 // One value key of a religion block. Answers false for a key it does not
 // know.
@@ -78,7 +78,7 @@ bool ReadReligionValue(ReligionRecord& religion, const std::string& key, associa
     };
     auto simple = [&]() {
         if (item.is_simple()) return true;
-        MOD_LOG("Expected simple assignment - Got this: %s\n", ItemText(item).c_str());
+        MOD_LOG("Expected simple assignment - Got this: %s\n", ReligionItemText(item).c_str());
         return false;
     };
     for (const Flag& flag : kFlags) {
@@ -137,13 +137,13 @@ struct Counters {
 
 void ReadReligion(CKVReligionDB& db, association& block, Counters& counters) {
     if (block.is_simple()) {
-        MOD_LOG("Expected complex definition but got simple: %s\n", ItemText(block).c_str());
+        MOD_LOG("Expected complex definition but got simple: %s\n", ReligionItemText(block).c_str());
         return;
     }
     const std::string name = Clip(block.name());
     for (const auto& other : db.religions) {
         if (SameName(other->name, name)) {
-            MOD_LOG("Not expected already used religion name: %s\n", ItemText(block).c_str());
+            MOD_LOG("Not expected already used religion name: %s\n", ReligionItemText(block).c_str());
             return;
         }
     }
@@ -164,13 +164,13 @@ void ReadReligion(CKVReligionDB& db, association& block, Counters& counters) {
             if (key == kPairKeys[k]) pairKind = k;
         if (pairKind >= 0) {
             if (item.is_simple()) {
-                MOD_LOG("Expected complex definition but got simple: %s\n", ItemText(item).c_str());
+                MOD_LOG("Expected complex definition but got simple: %s\n", ReligionItemText(item).c_str());
                 continue;
             }
             for (association& element : *item.get_children()) {
                 if (!element.is_simple()) {
                     MOD_LOG("Expected simple assignment - Got this: %s\n",
-                            ItemText(element).c_str());
+                            ReligionItemText(element).c_str());
                     continue;
                 }
                 db.pairs[pairKind].push_back(
@@ -180,7 +180,7 @@ void ReadReligion(CKVReligionDB& db, association& block, Counters& counters) {
         }
         if (!ReadReligionValue(*religion, key, item))
             MOD_LOG("Extra information not taken in account (%s): %s\n", key.c_str(),
-                    ItemText(block).c_str());
+                    ReligionItemText(block).c_str());
     }
 
     religion->group = -1;
@@ -246,10 +246,10 @@ bool IsListed(const std::vector<std::int32_t>& list, std::int32_t religion) {
 }
 
 ReligionRecord* MutableRecord(std::int32_t index) {
-    if (g_database == nullptr || index < 0 ||
-        index >= static_cast<std::int32_t>(g_database->religions.size()))
+    if (g_religionDatabase == nullptr || index < 0 ||
+        index >= static_cast<std::int32_t>(g_religionDatabase->religions.size()))
         return nullptr;
-    return g_database->religions[static_cast<std::size_t>(index)].get();
+    return g_religionDatabase->religions[static_cast<std::size_t>(index)].get();
 }
 
 }  // namespace
@@ -265,27 +265,27 @@ bool CKVReligionDB::HasPair(ReligionPairKind kind, std::int32_t a, std::int32_t 
 
 void CreateReligionDB() {
     DestroyReligionDB();
-    g_database = new CKVReligionDB;
-    ReadReligionsFile(*g_database);
+    g_religionDatabase = new CKVReligionDB;
+    ReadReligionsFile(*g_religionDatabase);
 }
 
 void DestroyReligionDB() {
-    delete g_database;
-    g_database = nullptr;
+    delete g_religionDatabase;
+    g_religionDatabase = nullptr;
 }
 
-bool HasReligionDB() { return g_database != nullptr; }
-CKVReligionDB* GetReligionDB() { return g_database; }
+bool HasReligionDB() { return g_religionDatabase != nullptr; }
+CKVReligionDB* GetReligionDB() { return g_religionDatabase; }
 
 int GetReligionCount() {
-    return g_database != nullptr ? static_cast<int>(g_database->religions.size()) : 0;
+    return g_religionDatabase != nullptr ? static_cast<int>(g_religionDatabase->religions.size()) : 0;
 }
 
 const ReligionRecord* GetReligionRecord(std::int32_t index) { return MutableRecord(index); }
 
 std::int32_t GetReligionIndex(const char* name) {
-    if (g_database == nullptr || name == nullptr) return -1;
-    for (const auto& religion : g_database->religions)
+    if (g_religionDatabase == nullptr || name == nullptr) return -1;
+    for (const auto& religion : g_religionDatabase->religions)
         if (CompareEntryNames(religion->name.c_str(), name) == 0) return religion->index;
     return -1;
 }
@@ -297,8 +297,8 @@ std::string GetReligionDisplayName(const ReligionRecord& religion) {
 }
 
 void ClearReligionDefenders() {
-    if (g_database == nullptr) return;
-    for (auto& religion : g_database->religions) religion->defenderCountry = 0;
+    if (g_religionDatabase == nullptr) return;
+    for (auto& religion : g_religionDatabase->religions) religion->defenderCountry = 0;
 }
 
 std::int32_t GetReligionDefender(std::int32_t religion) {
@@ -316,8 +316,8 @@ void SetReligionDefender(std::int32_t religion, std::int32_t country) {
     ReligionRecord* record = MutableRecord(religion);
     if (record == nullptr) return;
     record->defenderCountry = country;
-    for (auto& other : g_database->religions)
-        if (!ReligionsDiffer(religion, other->index, g_database)) other->defenderCountry = country;
+    for (auto& other : g_religionDatabase->religions)
+        if (!ReligionsDiffer(religion, other->index, g_religionDatabase)) other->defenderCountry = country;
 }
 
 std::int32_t GetAllowedReligionOfGroup(const CKVReligionDB* db, std::int32_t religion) {
@@ -332,9 +332,9 @@ std::int32_t PickRandomReligionOfGroup(std::int32_t religion) {
 }
 
 std::int32_t PickReligionOfGroupWith(std::int32_t religion, std::int32_t (*randomBelow)(std::int32_t)) {
-    if (g_database == nullptr) return religion;
+    if (g_religionDatabase == nullptr) return religion;
     std::vector<std::int32_t> candidates;
-    for (const ReligionPair& pair : g_database->Pairs(ReligionPairKind::kHeresy))
+    for (const ReligionPair& pair : g_religionDatabase->Pairs(ReligionPairKind::kHeresy))
         if (pair.first == religion && IsReligionEnabled(pair.second))
             candidates.push_back(pair.second);
     if (candidates.empty()) return religion;
@@ -344,13 +344,13 @@ std::int32_t PickReligionOfGroupWith(std::int32_t religion, std::int32_t (*rando
 
 std::int32_t PickRandomAIReligionOfGroup(std::int32_t religion) {
     const ReligionRecord* given = MutableRecord(religion);
-    if (given == nullptr) return GetAllowedReligionOfGroup(g_database, religion);
+    if (given == nullptr) return GetAllowedReligionOfGroup(g_religionDatabase, religion);
     std::vector<std::int32_t> candidates;
-    for (const auto& other : g_database->religions)
+    for (const auto& other : g_religionDatabase->religions)
         if (other->subgroup == given->subgroup && !other->subgroupHead &&
             IsReligionEnabled(other->index) && !IsReligionDisabledForAI(other->index))
             candidates.push_back(other->index);
-    if (candidates.empty()) return GetAllowedReligionOfGroup(g_database, religion);
+    if (candidates.empty()) return GetAllowedReligionOfGroup(g_religionDatabase, religion);
     return candidates[static_cast<std::size_t>(
         RandomBelow(static_cast<std::int32_t>(candidates.size())))];
 }

@@ -15,7 +15,7 @@ std::string ReligionFlagsItemText(association& item) { return association_to_str
 bool ReligionFlagsIsYes(association& item) { return item.is_simple() && item.get_value().text() == "yes"; }
 
 // Whether a key's value is a block; a plain value is logged.
-bool IsBlock(association& item) {
+bool ReligionFlagsIsBlock(association& item) {
     if (!item.is_simple()) return true;
     MOD_LOG("Expected complex definition but got simple: %s\n", ReligionFlagsItemText(item).c_str());
     return false;
@@ -41,7 +41,7 @@ void ForEachReligionName(association& block, Fn&& fn) {
 
 // A block of religion names into a list, emptied first.
 void ReadReligionList(association& item, std::vector<std::int32_t>& list) {
-    if (!IsBlock(item)) return;
+    if (!ReligionFlagsIsBlock(item)) return;
     list.clear();
     ForEachReligionName(item, [&](std::int32_t religion, const std::string&) { list.push_back(religion); });
 }
@@ -49,7 +49,7 @@ void ReadReligionList(association& item, std::vector<std::int32_t>& list) {
 // A block of religion-named blocks of religion names into groups, emptied
 // first.
 void ReadGroups(association& item, std::vector<ReligionGroup>& groups) {
-    if (!IsBlock(item)) return;
+    if (!ReligionFlagsIsBlock(item)) return;
     groups.clear();
     for (association& child : *item.get_children()) {
         const std::int32_t key = GetReligionIndex(child.name().c_str());
@@ -57,7 +57,7 @@ void ReadGroups(association& item, std::vector<ReligionGroup>& groups) {
             MOD_LOG("Unknown religion name - skipped: %s\n", child.name().c_str());
             continue;
         }
-        if (!IsBlock(child)) continue;
+        if (!ReligionFlagsIsBlock(child)) continue;
         ReligionGroup& group = groups.emplace_back();
         group.key = key;
         ForEachReligionName(child, [&](std::int32_t other, const std::string& name) {
@@ -111,7 +111,7 @@ void ReadToleranceRow(std::int32_t state, association& target, std::vector<Toler
 }
 
 void ReadTolerance(association& item, std::vector<ToleranceRow>& rows) {
-    if (!IsBlock(item)) return;
+    if (!ReligionFlagsIsBlock(item)) return;
     rows.clear();
     for (association& stateBlock : *item.get_children()) {
         const std::int32_t state = GetReligionIndex(stateBlock.name().c_str());
@@ -119,14 +119,14 @@ void ReadTolerance(association& item, std::vector<ToleranceRow>& rows) {
             MOD_LOG("Unknown religion name for tolerance - skipped: %s\n", stateBlock.name().c_str());
             continue;
         }
-        if (!IsBlock(stateBlock)) continue;
+        if (!ReligionFlagsIsBlock(stateBlock)) continue;
         for (association& target : *stateBlock.get_children()) {
             if (GetReligionIndex(target.name().c_str()) < 0) {
                 MOD_LOG("Unknown target religion name for tolerance - skipped: %s\n",
                         target.name().c_str());
                 continue;
             }
-            if (!IsBlock(target)) continue;
+            if (!ReligionFlagsIsBlock(target)) continue;
             ReadToleranceRow(state, target, rows);
         }
     }

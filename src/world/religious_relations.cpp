@@ -29,7 +29,7 @@ bool GroupsHold(const std::vector<ReligionGroup>& groups, std::int32_t key, std:
     return false;
 }
 
-bool IsReligionIndex(std::int32_t religion) { return GetReligionRecord(religion) != nullptr; }
+bool ReligiousRelationsIsReligionIndex(std::int32_t religion) { return GetReligionRecord(religion) != nullptr; }
 
 const std::vector<ToleranceRow>* ToleranceRows() {
     const CKVReligionFlags* flags = GetReligionFlags();
@@ -156,7 +156,7 @@ float LookupTolerance(bool followRedirects, const CKVReligionFlags* flags, std::
         for (const ToleranceRow& row : flags->tolerance) {
             if (!Matches(row, state, target)) continue;
             if (row.display) return static_cast<float>(row.defaultValue);
-            if (followRedirects && IsReligionIndex(row.redirect)) {
+            if (followRedirects && ReligiousRelationsIsReligionIndex(row.redirect)) {
                 target = row.redirect;
                 followRedirects = false;
                 restarted = true;
@@ -181,7 +181,7 @@ std::int32_t LookupToleranceReligion(std::int32_t state, std::int32_t target) {
     for (const ToleranceRow& row : *rows) {
         if (!Matches(row, state, target)) continue;
         if (row.display) return target;
-        if (IsReligionIndex(row.redirect)) return row.redirect;
+        if (ReligiousRelationsIsReligionIndex(row.redirect)) return row.redirect;
     }
     return target;
 }

@@ -33,7 +33,7 @@ struct LevelTables {
     PointerTable* begin() { return tables; }
     PointerTable* end() { return tables + kTechBranchCount; }
 };
-LevelTables g_tables;
+LevelTables g_technologyTables;
 std::int32_t g_thresholds[kTechFeatureCount];
 bool g_thresholdsSet = false;
 
@@ -258,7 +258,7 @@ void ReadLevelBlock(FileReading& reading, association& block) {
     } else {
         entry->cost = static_cast<std::int32_t>(cost);
     }
-    g_tables[static_cast<int>(reading.branch)].Add(entry.release());
+    g_technologyTables[static_cast<int>(reading.branch)].Add(entry.release());
     reading.previousYears = years;
 
     for (std::size_t i = 0; i < keys.features.size(); ++i) {
@@ -280,7 +280,7 @@ void ReadBranchFile(TechBranch branch) {
     }
     FileReading reading{branch};
     for (association& block : *root) ReadLevelBlock(reading, block);
-    if (g_tables[static_cast<int>(branch)].used == 0)
+    if (g_technologyTables[static_cast<int>(branch)].used == 0)
         MOD_LOG("%s holds no valid technology level - the branch stays at its first level.\n",
                 keys.fileName);
 }
@@ -337,22 +337,22 @@ std::int64_t TechnologyYearCost(std::int64_t averageYears) {
 }
 
 void LoadTechnologyTables() {
-    for (PointerTable& table : g_tables) ClearTable(table);
+    for (PointerTable& table : g_technologyTables) ClearTable(table);
     ResetThresholds();
     for (int b = 0; b < kTechBranchCount; ++b) ReadBranchFile(static_cast<TechBranch>(b));
 }
 
 void FreeTechnologyTables() {
-    for (PointerTable& table : g_tables) ClearTable(table);
+    for (PointerTable& table : g_technologyTables) ClearTable(table);
     ResetThresholds();
 }
 
 std::int32_t GetTechnologyLevelCount(TechBranch branch) {
-    return g_tables[static_cast<int>(branch)].used;
+    return g_technologyTables[static_cast<int>(branch)].used;
 }
 
 CKVTechnologyTableEntry* GetTechnologyEntry(TechBranch branch, std::int32_t level) {
-    PointerTable& table = g_tables[static_cast<int>(branch)];
+    PointerTable& table = g_technologyTables[static_cast<int>(branch)];
     if (table.used == 0) return nullptr;
     return static_cast<CKVTechnologyTableEntry*>(*table.At(level));
 }

@@ -62,7 +62,7 @@ public:
     Listener* late = nullptr;
 };
 
-class Plan : public Listener {
+class SubscriptionsPlan : public Listener {
 public:
     bool IsPlan() const override { return true; }
 };
@@ -95,7 +95,7 @@ TEST_F(AIBusTest, ASubscriberDroppingItselfIsNotCalledAgainAndItsEntryGoes) {
 
 TEST_F(AIBusTest, TheHolderHearsFirstAndTwiceWhenAlsoSubscribed) {
     Listener holder;
-    Plan plan;
+    SubscriptionsPlan plan;
     holder.Subscribe(0);
     plan.Subscribe(0);
     army.owningAgent = &holder;

@@ -426,7 +426,7 @@ struct Listed : CKVObj {
     int answer_;
 };
 
-std::vector<std::string> Names(CKVObjectList& list) {
+std::vector<std::string> EventNames(CKVObjectList& list) {
     std::vector<std::string> names;
     list.ForEach([&](CKVObj* o) { names.push_back(static_cast<Listed*>(o)->name_); });
     return names;
@@ -464,7 +464,7 @@ TEST(CKVObjectList, OffersFromTheNewestAndActsOnTheAnswer) {
             CKVGenericEvent event(0, kGlobalID);
             EXPECT_EQ(list.OfferEvent(&event), c.result) << c.answer;
             EXPECT_EQ(log, c.log) << c.answer;
-            EXPECT_EQ(Names(list), c.after) << c.answer;
+            EXPECT_EQ(EventNames(list), c.after) << c.answer;
             EXPECT_FALSE(list.IsBusy());
         }
         EXPECT_EQ(log.size() - c.log.size(), c.after.size()) << "the list deletes what it holds";
@@ -502,7 +502,7 @@ TEST(CKVObjectList, HandlersMayDeleteOtherObjectsAndOfferAgainWhileItWalks) {
     // The nested offer meets the remover again and the first object, never
     // the deleted victim; the outer walk goes on to the first object.
     EXPECT_EQ(log, (std::vector<std::string>{"remover", "~victim", "remover", "first", "first"}));
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"first", "remover"}));
+    EXPECT_EQ(EventNames(list), (std::vector<std::string>{"first", "remover"}));
 }
 
 // An object that joins the list while an event walks it (a country born in

@@ -465,7 +465,9 @@ TEST(IdentityRegistry, AnswersAndWalksAsTheChainedTableDid) {
             ASSERT_EQ(table.Find(key), model.Find(key)) << step << " " << key.type << " " << key.id;
         }
         ASSERT_EQ(table.GetCount(), count) << step;
-        if (step % 3000 == 2999) ASSERT_EQ(WalkOf(table), model.Walk()) << step;
+        if (step % 3000 == 2999) {
+            ASSERT_EQ(WalkOf(table), model.Walk()) << step;
+        }
         if (step == 18000) {
             table.FreeNodes();
             model.Clear();

@@ -117,7 +117,9 @@ TEST(ScriptFloatTest, NumberTokensReadAsStrtofReadsThem) {
         std::string digits;
         for (int n = 1 + random.Below(11); n > 0; --n) digits += static_cast<char>('0' + random.Below(10));
         check(digits);
-        digits.insert(static_cast<std::size_t>(random.Below(static_cast<int>(digits.size()) + 1)), ".");
+        // One character inserted, not a string: g++ 12 at -O3 reports a
+        // false overlap in the inlined insert of a string (its bug 105329).
+        digits.insert(static_cast<std::size_t>(random.Below(static_cast<int>(digits.size()) + 1)), 1, '.');
         check(digits);
     }
     for (int k = 1; k < 2000000; k += 2) check(std::to_string(k / 2000) + "." + std::to_string(1000 + k % 2000 / 2).substr(1));

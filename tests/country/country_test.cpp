@@ -260,8 +260,8 @@ TEST_F(CountryTest, GameInitialisationAddsTheMissingReservedCountries) {
 }
 
 // Records the month events it is offered.
-struct MonthWitness : CKVObj {
-    explicit MonthWitness(std::vector<std::string>& seen) : seen(seen) {}
+struct CountryMonthWitness : CKVObj {
+    explicit CountryMonthWitness(std::vector<std::string>& seen) : seen(seen) {}
     int HandleEvent(CKVEvent* event) override {
         if (event->GetType() == _CKVEVT_TIMER_MONTH_) seen.push_back("object");
         return 0;
@@ -296,7 +296,7 @@ TEST_F(CountryTest, GlobalEventsReachCountriesOldestFirstAfterLaterObjects) {
         witness->SetID(CKVID{kIdTypeCountry, index});
         game.GetObjectList().AddHead(witness);
     }
-    game.GetObjectList().AddTail(new MonthWitness(seen));
+    game.GetObjectList().AddTail(new CountryMonthWitness(seen));
     CKVGenericEvent month(_CKVEVT_TIMER_MONTH_, kGlobalID);
     EXPECT_EQ(game.GetObjectList().OfferEvent(&month), 0);
     EXPECT_EQ(seen, (std::vector<std::string>{"object", "AAA", "BBB", "CCC"}));

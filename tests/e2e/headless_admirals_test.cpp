@@ -21,7 +21,7 @@ namespace {
 // the campaign's war, three of whose ports open on a sea of its home
 // waters (ENM on TXT); pirates put to sea off the capital of a third that
 // has a fleet (Loristia).
-HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
+HeadlessOptions HeadlessAdmiralsCampaign(std::uint32_t seed, std::int32_t years) {
     HeadlessOptions options = SampleCampaignOptions(seed, years, false);
     options.startTechnology = 11;
     options.wars = {{"UCQ", "ENG"}, {"ENM", "TXT"}};
@@ -48,7 +48,7 @@ constexpr std::int32_t kAdmiralsReplayedMonths = 12;
 const SharedAuthorityRun& AdmiralsRun() {
     static const SharedAuthorityRun run = [] {
         TempFolder folder;
-        return PlayRecordingUntil(folder.Root(), Campaign(11, 10), kAdmiralsReplayedMonths, 2, [](const HeadlessSummary& s) {
+        return PlayRecordingUntil(folder.Root(), HeadlessAdmiralsCampaign(11, 10), kAdmiralsReplayedMonths, 2, [](const HeadlessSummary& s) {
             return BlockadedByComputer(s) > 0 && s.aiPirateHunts > 0 && s.navalBattles > 0;
         });
     }();

@@ -43,7 +43,7 @@
 namespace test {
 namespace {
 
-constexpr const char* kCampaign = "scenarios\\campaign.kvs";
+constexpr const char* kHeadlessCampaignCampaign = "scenarios\\campaign.kvs";
 constexpr std::int32_t kStartYear = 1419;
 
 std::string HeadlessCampaignReadFile(const std::filesystem::path& path) {
@@ -90,7 +90,7 @@ struct PlayedGame {
 HeadlessOptions CampaignOptions(std::uint32_t seed, std::int32_t years) {
     HeadlessOptions options;
     options.seed = seed;
-    options.scenario = kCampaign;
+    options.scenario = kHeadlessCampaignCampaign;
     options.saveEveryYears = 1;
     options.endYear = kStartYear + years;
     return options;
@@ -553,7 +553,7 @@ TEST(HeadlessCampaign, WorksUnderWayCompleteOnTheirDaysAfterALoad) {
         CreateConstruction(*GetProvince(works.colony.province)->constructions, kConstructionColony, 1,
                            GameDate{0, 0, 1500}, works.colony.province, works.colony.country, 0, true, Point{0, 0});
         ASSERT_GT(ConstructionsAnywhere(), 0);
-        game.Game().RequestLoad(kCampaign);
+        game.Game().RequestLoad(kHeadlessCampaignCampaign);
         game.Game().ProcessSaveLoadRequests();
         ASSERT_FALSE(game.Game().IsFailed());
         EXPECT_EQ(ConstructionsAnywhere(), 0);

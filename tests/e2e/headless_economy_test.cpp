@@ -13,7 +13,7 @@
 namespace test {
 namespace {
 
-constexpr std::int32_t kYears = 6;
+constexpr std::int32_t kHeadlessEconomyYears = 6;
 
 // The campaign with every country's technology raised to level 10, which
 // opens four of the five kinds of manufactory (the campaign's countries
@@ -34,7 +34,7 @@ constexpr std::int32_t kEconomyReplayedMonths = 30;
 const SharedAuthorityRun& EconomyRun() {
     static const SharedAuthorityRun run = [] {
         TempFolder folder;
-        return PlayRecordingUntil(folder.Root(), HeadlessEconomyCampaign(21, kYears), kEconomyReplayedMonths, 2,
+        return PlayRecordingUntil(folder.Root(), HeadlessEconomyCampaign(21, kHeadlessEconomyYears), kEconomyReplayedMonths, 2,
                                   [](const HeadlessSummary& s) {
                                       return s.aiInvestmentChanges > 0 && s.aiManufactories > 0 &&
                                              s.aiMerchantsPlaced > 0;

@@ -23,7 +23,7 @@
 namespace test {
 namespace {
 
-constexpr std::int32_t kStartYear = 1419;
+constexpr std::int32_t kHeadlessLoadStartYear = 1419;
 
 std::string ReadFile(const std::filesystem::path& root, std::string path) {
     for (char& c : path)
@@ -71,7 +71,7 @@ std::string Differences(const std::vector<StateEntry>& a, const std::vector<Stat
 }
 
 // Where two texts first differ.
-std::string FirstDifference(const std::string& a, const std::string& b) {
+std::string HeadlessLoadFirstDifference(const std::string& a, const std::string& b) {
     std::size_t at = 0;
     while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
     const std::size_t from = at > 120 ? at - 120 : 0;
@@ -92,7 +92,7 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 // disbanding once more. The file's format fixes all three.
 TEST(HeadlessLoad, ASaveLoadedTwicePlaysOnTheSameWay) {
     constexpr std::int32_t kMonths = 4;
-    constexpr std::int32_t kSavedYear = kStartYear + 1;
+    constexpr std::int32_t kSavedYear = kHeadlessLoadStartYear + 1;
     HeadlessOptions options;
     options.seed = 7;
     options.scenario = "scenarios\\campaign.kvs";
@@ -119,7 +119,7 @@ TEST(HeadlessLoad, ASaveLoadedTwicePlaysOnTheSameWay) {
     }
     for (std::size_t m = 0; m < runs[0].monthly.size(); ++m)
         ASSERT_EQ(Differences(runs[0].monthly[m], runs[1].monthly[m]), "") << "month " << m + 1;
-    EXPECT_TRUE(runs[0].nextSave == runs[1].nextSave) << FirstDifference(runs[0].nextSave, runs[1].nextSave);
+    EXPECT_TRUE(runs[0].nextSave == runs[1].nextSave) << HeadlessLoadFirstDifference(runs[0].nextSave, runs[1].nextSave);
 }
 
 // A late save: cities grown past the colonial size that still have natives
@@ -129,7 +129,7 @@ TEST(HeadlessLoad, ALateSaveWithGrownCitiesAmongNativesReloadsToTheSameBytes) {
     HeadlessOptions options;
     options.seed = 1;
     options.scenario = "scenarios\\campaign.kvs";
-    options.endYear = kStartYear + 3;
+    options.endYear = kHeadlessLoadStartYear + 3;
     TempFolder folder;
     HeadlessGame game(folder.Root(), options);
     ASSERT_TRUE(game.Built());
@@ -157,7 +157,7 @@ TEST(HeadlessLoad, ALateSaveWithGrownCitiesAmongNativesReloadsToTheSameBytes) {
     for (const std::int32_t id : grownCities) EXPECT_EQ(GetProvince(id)->GetNatives(), 30) << id;
     ASSERT_TRUE(SaveGameFile(path.c_str(), &game.Game()));
     const std::string again = ReadFile(folder.Root(), path);
-    EXPECT_TRUE(saved == again) << FirstDifference(saved, again);
+    EXPECT_TRUE(saved == again) << HeadlessLoadFirstDifference(saved, again);
     EXPECT_TRUE(game.Summary().errors.empty()) << game.Summary().errors.front();
 }
 

@@ -44,7 +44,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-using Clock = std::chrono::steady_clock;
+using FileTransferClock = std::chrono::steady_clock;
 using Announcement = CFrontFileClient::Announcement;
 
 constexpr auto kPatience = std::chrono::seconds(10);
@@ -195,8 +195,8 @@ protected:
     }
 
     bool PumpUntil(const std::function<bool()>& done) {
-        const Clock::time_point deadline = Clock::now() + kPatience;
-        while (Clock::now() < deadline) {
+        const FileTransferClock::time_point deadline = FileTransferClock::now() + kPatience;
+        while (FileTransferClock::now() < deadline) {
             for (auto& machine : machines) Step(*machine);
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -205,8 +205,8 @@ protected:
     }
 
     void PumpAWhile() {
-        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(150);
-        while (Clock::now() < end) {
+        const FileTransferClock::time_point end = FileTransferClock::now() + std::chrono::milliseconds(150);
+        while (FileTransferClock::now() < end) {
             for (auto& machine : machines) Step(*machine);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -257,7 +257,9 @@ protected:
             serve.join();
             ASSERT_EQ(joined, 0);
         }
-        if (tablesFilled) ASSERT_TRUE(PumpUntil([&] { return TablesAgree(clients + 1); }));
+        if (tablesFilled) {
+            ASSERT_TRUE(PumpUntil([&] { return TablesAgree(clients + 1); }));
+        }
     }
 
     // The host chooses the save and announces it.
@@ -366,7 +368,9 @@ TEST_F(FileTransferTest, EachFileTakesItsPiecesAndOneMoreAcknowledgementAndArriv
         const fs::path sent = host.root / (file + (c.failCompression ? ".kvs" : ".bz2"));
         ASSERT_TRUE(fs::exists(sent));
         const std::size_t sentSize = fs::file_size(sent);
-        if (!c.failCompression && c.save.empty()) EXPECT_EQ(sentSize, 14u);
+        if (!c.failCompression && c.save.empty()) {
+            EXPECT_EQ(sentSize, 14u);
+        }
         const int expectedPieces = static_cast<int>((sentSize + 2047) / 2048);
         EXPECT_EQ(bert.pieces, expectedPieces);
         EXPECT_EQ(host.acks, expectedPieces + 1);

@@ -19,7 +19,7 @@
 namespace test {
 namespace {
 
-constexpr std::int32_t kFrames = 4;
+constexpr std::int32_t kColonisationReplayFrames = 4;
 
 struct Colonisation {
     CKVCountry* colonist = nullptr;
@@ -51,7 +51,7 @@ Colonisation Choose() {
     return c;
 }
 
-struct PlayedFrames {
+struct ColonisationReplayPlayedFrames {
     std::vector<std::uint64_t> hashes;
     std::vector<RecordedPacket> record;
     std::int64_t clientSends = 0;
@@ -64,10 +64,10 @@ struct PlayedFrames {
 // Builds the game in the role and lets the onlooker see the province (the
 // same change on every machine); the authority sends the colonists'
 // success, which a client takes from its feed.
-PlayedFrames Play(const HeadlessOptions& options) {
+ColonisationReplayPlayedFrames Play(const HeadlessOptions& options) {
     TempFolder folder;
     HeadlessGame game(folder.Root(), options);
-    PlayedFrames run;
+    ColonisationReplayPlayedFrames run;
     const Colonisation c = Choose();
     EXPECT_NE(c.province, 0);
     EXPECT_NE(c.onlooker, nullptr);
@@ -80,7 +80,7 @@ PlayedFrames Play(const HeadlessOptions& options) {
         ExecuteEventNow(new CKVColonisationEvent(_CKVEVT_COLONISATION_SUCCESS_, c.colonist->GetID(), c.province, CKVID{}));
     StateParts shared;
     shared.generator = false;
-    for (std::int32_t f = 0; f < kFrames; ++f) {
+    for (std::int32_t f = 0; f < kColonisationReplayFrames; ++f) {
         game.RunFrame();
         run.hashes.push_back(HashGameState(shared));
     }
@@ -96,8 +96,8 @@ TEST(ColonisationReplay, TheCapitalOfANewColonysOwnerIsCountedOnAClientAsOnTheAu
     HeadlessOptions host;
     host.seed = 3;
     host.role = HeadlessRole::kRecordingHost;
-    const PlayedFrames authority = Play(host);
-    ASSERT_EQ(authority.hashes.size(), std::size_t{kFrames});
+    const ColonisationReplayPlayedFrames authority = Play(host);
+    ASSERT_EQ(authority.hashes.size(), std::size_t{kColonisationReplayFrames});
     EXPECT_TRUE(authority.colony);
     EXPECT_TRUE(authority.capitalKnown);
     EXPECT_EQ(authority.knownAfter, authority.knownBefore + 1) << "the recount after the founding counts the capital";
@@ -105,8 +105,8 @@ TEST(ColonisationReplay, TheCapitalOfANewColonysOwnerIsCountedOnAClientAsOnTheAu
     HeadlessOptions client = host;
     client.role = HeadlessRole::kReplayClient;
     client.replay = &authority.record;
-    const PlayedFrames replayed = Play(client);
-    ASSERT_EQ(replayed.hashes.size(), std::size_t{kFrames});
+    const ColonisationReplayPlayedFrames replayed = Play(client);
+    ASSERT_EQ(replayed.hashes.size(), std::size_t{kColonisationReplayFrames});
     EXPECT_EQ(replayed.clientSends, 0);
     EXPECT_TRUE(replayed.colony);
     EXPECT_TRUE(replayed.capitalKnown);

@@ -15,20 +15,20 @@ namespace {
 
 // What the drawables did, in order: "A0" is A drawing pass 0, "A?" is A
 // offered an event, "~A" is A deleted.
-std::vector<std::string> g_journal;
+std::vector<std::string> g_displayListJournal;
 
 class Probe : public CDrawable {
 public:
     explicit Probe(std::string name, int answer = 0) : name_(std::move(name)), answer_(answer) {}
-    ~Probe() override { g_journal.push_back("~" + name_); }
+    ~Probe() override { g_displayListJournal.push_back("~" + name_); }
 
     int Draw(std::int32_t pass) override {
-        g_journal.push_back(name_ + std::to_string(pass));
+        g_displayListJournal.push_back(name_ + std::to_string(pass));
         if (onDraw) onDraw();
         return 0;
     }
     int HandleEvent(CKVEvent* /*event*/) override {
-        g_journal.push_back(name_ + "?");
+        g_displayListJournal.push_back(name_ + "?");
         if (onEvent) onEvent();
         return answer_;
     }
@@ -43,8 +43,8 @@ private:
 
 class DisplayListTest : public test::EngineStateTest {
 protected:
-    DisplayListTest() { g_journal.clear(); }
-    std::vector<std::string> TakeJournal() { return std::exchange(g_journal, {}); }
+    DisplayListTest() { g_displayListJournal.clear(); }
+    std::vector<std::string> TakeJournal() { return std::exchange(g_displayListJournal, {}); }
 
     CDisplayList list;
     CKVAnimTickEvent tick{1};

@@ -53,7 +53,7 @@
 namespace {
 
 using test::MakeDate;
-using Bytes = std::vector<std::uint8_t>;
+using NetworkBytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kPatience = std::chrono::seconds(5);
@@ -564,9 +564,9 @@ TEST_F(NetworkTest, ALostSessionInTheLobbyTellsTheFrontEnd) {
 
 // ---- A hostile player -------------------------------------------------------------
 
-Bytes Packet(const CKVEvent& event) {
+NetworkBytes Packet(const CKVEvent& event) {
     const CKVNetEvent packet(event);
-    return Bytes(packet.GetPacket(), packet.GetPacket() + packet.GetPacketSize());
+    return NetworkBytes(packet.GetPacket(), packet.GetPacket() + packet.GetPacketSize());
 }
 
 TEST_F(NetworkTest, AHostilePlayerCannotChangeTheHonestMachines) {
@@ -579,15 +579,15 @@ TEST_F(NetworkTest, AHostilePlayerCannotChangeTheHonestMachines) {
     const std::uint32_t bertId = machines[1]->session->GetLocalPlayerId();
 
     data.StartModLog();
-    std::vector<Bytes> hostile;
+    std::vector<NetworkBytes> hostile;
     std::mt19937 random(12);
     for (std::size_t size : {0u, 3u, 4u, 17u, 64u, 300u}) {
-        Bytes noise(size);
+        NetworkBytes noise(size);
         for (auto& b : noise) b = static_cast<std::uint8_t>(random());
         hostile.push_back(noise);
     }
     // A chat line whose count claims more than the packet holds.
-    Bytes chat = Packet(CKVChatEvent(kGlobalID, "hi", 4));
+    NetworkBytes chat = Packet(CKVChatEvent(kGlobalID, "hi", 4));
     WriteU16LE(chat.data() + 4 + 20, 5000);
     hostile.push_back(chat);
     // The host's announcements, forged: a player record, the game's start,
@@ -625,7 +625,7 @@ TEST_F(NetworkTest, AHostilePlayerCannotChangeTheHonestMachines) {
     // Then one honest line of her own.
     hostile.push_back(Packet(CKVChatEvent(kGlobalID, "just chatting", 3)));
 
-    for (const Bytes& bytes : hostile)
+    for (const NetworkBytes& bytes : hostile)
         ASSERT_EQ(mallory->Send(platform::net::kAllPlayers, bytes.data(), bytes.size()),
                   platform::net::SendResult::kSent);
     auto heard = [](const Machine& machine) {
@@ -723,10 +723,10 @@ TEST_F(NetworkTest, APlayerWhoseMessagesAreRefusedAgainAndAgainIsDroppedWithABou
     data.StartModLog();
     // Forged events and packets too short for any, half and half: both
     // count, and neither is logged past the first refusals.
-    const Bytes forged = Packet(CKVGenericEvent(_CKVEVT_GAME_STARTED_, kGlobalID));
-    const Bytes cut(forged.begin(), forged.begin() + 4);
+    const NetworkBytes forged = Packet(CKVGenericEvent(_CKVEVT_GAME_STARTED_, kGlobalID));
+    const NetworkBytes cut(forged.begin(), forged.begin() + 4);
     for (int i = 0; i < 3 * kMaxRefusedMessages; ++i) {
-        const Bytes& sent = i % 2 == 0 ? forged : cut;
+        const NetworkBytes& sent = i % 2 == 0 ? forged : cut;
         mallory->Send(platform::net::kAllPlayers, sent.data(), sent.size());
     }
     ASSERT_TRUE(PumpUntil([&] {
@@ -803,7 +803,7 @@ protected:
     std::vector<std::unique_ptr<CKVEvent>> Sent(test::FakeSession& fake) {
         GetScheduler().FlushOutgoingEvents();
         std::vector<std::unique_ptr<CKVEvent>> events;
-        for (const Bytes& bytes : fake.sentToAll)
+        for (const NetworkBytes& bytes : fake.sentToAll)
             events.emplace_back(EventFromPacket(bytes.data(), bytes.size()));
         fake.sentToAll.clear();
         return events;
@@ -865,7 +865,7 @@ TEST_F(SessionTest, AClientPingsTheHostWithItsSlotAndTheHostPingsNobody) {
 TEST_F(SessionTest, ABusySendIsTriedABoundedNumberOfTimesThenTheStalledPlayerGoes) {
     test::FakeSession& fake = test::OpenFakeSession(true, 2);
     data.StartModLog();
-    const Bytes bytes = Packet(CKVGenericEvent(APPMSG_LOADGAME, kGlobalID));
+    const NetworkBytes bytes = Packet(CKVGenericEvent(APPMSG_LOADGAME, kGlobalID));
 
     fake.busySends = 3;
     EXPECT_TRUE(SendToAll(bytes.size(), bytes.data()));

@@ -241,8 +241,6 @@ TEST_F(RunLengthTest, ShadeTables) {
     EXPECT_EQ(t.lighten[0][17], 17);
 }
 
-}  // namespace
-
 // With keep_decoded_pictures on (as in the game's test programs), a picture
 // of the very same pixel rows and strips gets a copy of the table the first
 // one was encoded to; any other picture is encoded anew.
@@ -291,3 +289,5 @@ TEST_F(RunLengthTest, KeptTablesAreCopiesThatNeverHideAChange) {
     EXPECT_EQ(strips3->GetRunLengthTable()->chunks[2].tokens, Encode(rows, 3, 2));
     keep_decoded_pictures(true);
 }
+
+}  // namespace

@@ -25,34 +25,34 @@ namespace test {
 
 namespace {
 
-std::int32_t g_rawTicks = 0;
-Point g_cursor{0, 0};
+std::int32_t g_headlessScreenRawTicks = 0;
+Point g_headlessScreenCursor{0, 0};
 
 void Hold(bool held) {
     platform::WindowMessage message;
     message.kind = held ? platform::MessageKind::LeftButtonDown : platform::MessageKind::LeftButtonUp;
-    message.x = g_cursor.x;
-    message.y = g_cursor.y;
+    message.x = g_headlessScreenCursor.x;
+    message.y = g_headlessScreenCursor.y;
     GetInputDevice()->HandleWindowMessage(message);
     // The caller hands its own events over.
     TakePendingInputEvents();
 }
 
-void Put16(std::string& bytes, std::uint32_t value) {
+void HeadlessScreenPut16(std::string& bytes, std::uint32_t value) {
     bytes += static_cast<char>(value & 0xff);
     bytes += static_cast<char>((value >> 8) & 0xff);
 }
 
-void Put32(std::string& bytes, std::uint32_t value) {
-    Put16(bytes, value & 0xffff);
-    Put16(bytes, value >> 16);
+void HeadlessScreenPut32(std::string& bytes, std::uint32_t value) {
+    HeadlessScreenPut16(bytes, value & 0xffff);
+    HeadlessScreenPut16(bytes, value >> 16);
 }
 
 }  // namespace
 
 HeadlessScreen::HeadlessScreen(std::int32_t width, std::int32_t height) {
-    g_rawTicks = 0;
-    g_cursor = Point{0, 0};
+    g_headlessScreenRawTicks = 0;
+    g_headlessScreenCursor = Point{0, 0};
     ResetShellSettings();
     SetPixelFormat(kPixelFormat565);
     CreateImageCache();
@@ -72,8 +72,8 @@ HeadlessScreen::HeadlessScreen(std::int32_t width, std::int32_t height) {
     CreateWindowRowBuffers();
     CreateInputDevice();
     InputServices& services = GetInputServices();
-    services.rawTickCount = [] { return g_rawTicks; };
-    services.cursorScreenPosition = [] { return g_cursor; };
+    services.rawTickCount = [] { return g_headlessScreenRawTicks; };
+    services.cursorScreenPosition = [] { return g_headlessScreenCursor; };
     services.backBufferSize = [] { return Point{GetScreenWidth(), GetScreenHeight()}; };
 }
 
@@ -99,7 +99,7 @@ CImage& HeadlessScreen::Back() { return *CVideo::GetBackBuffer(); }
 
 void HeadlessScreen::Clear() { Back().FillColour(0); }
 
-void HeadlessScreen::MoveCursor(std::int32_t x, std::int32_t y) { g_cursor = Point{x, y}; }
+void HeadlessScreen::MoveCursor(std::int32_t x, std::int32_t y) { g_headlessScreenCursor = Point{x, y}; }
 
 void HeadlessScreen::Click(std::int32_t x, std::int32_t y, const std::function<int(CKVEvent*)>& handler) {
     MoveCursor(x, y);
@@ -137,15 +137,15 @@ bool HeadlessScreen::WriteBmp(const std::filesystem::path& file) {
     const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
     constexpr std::size_t kHeaderSize = 54;
     std::string bytes = "BM";
-    Put32(bytes, static_cast<std::uint32_t>(kHeaderSize + rowBytes * static_cast<std::size_t>(height)));
-    Put32(bytes, 0);
-    Put32(bytes, kHeaderSize);
-    Put32(bytes, 40);
-    Put32(bytes, static_cast<std::uint32_t>(width));
-    Put32(bytes, static_cast<std::uint32_t>(height));
-    Put16(bytes, 1);
-    Put16(bytes, 24);
-    for (int i = 0; i < 6; ++i) Put32(bytes, 0);
+    HeadlessScreenPut32(bytes, static_cast<std::uint32_t>(kHeaderSize + rowBytes * static_cast<std::size_t>(height)));
+    HeadlessScreenPut32(bytes, 0);
+    HeadlessScreenPut32(bytes, kHeaderSize);
+    HeadlessScreenPut32(bytes, 40);
+    HeadlessScreenPut32(bytes, static_cast<std::uint32_t>(width));
+    HeadlessScreenPut32(bytes, static_cast<std::uint32_t>(height));
+    HeadlessScreenPut16(bytes, 1);
+    HeadlessScreenPut16(bytes, 24);
+    for (int i = 0; i < 6; ++i) HeadlessScreenPut32(bytes, 0);
     // Bottom row first, blue, green, red, each row padded to four bytes.
     bytes.resize(kHeaderSize + rowBytes * static_cast<std::size_t>(height), '\0');
     for (std::int32_t y = 0; y < height; ++y) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-class CountingHandler : public CButtonHandler {
+class InterfaceButtonsCountingHandler : public CButtonHandler {
 public:
     void OnButton(std::int32_t id) override { pressed.push_back(id); }
     std::vector<std::int32_t> pressed;
@@ -57,7 +57,7 @@ protected:
 
     std::unique_ptr<CInterface> root;
     std::unique_ptr<CInterfaceButtonSet> set;
-    CountingHandler handler;
+    InterfaceButtonsCountingHandler handler;
 };
 
 TEST_F(InterfaceButtonsTest, ShortcutsNameKeysOrGiveTheirFirstCharacter) {

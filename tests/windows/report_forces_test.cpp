@@ -31,7 +31,7 @@
 
 namespace {
 
-std::vector<std::string> Cells(const CKVTableEntry* row) {
+std::vector<std::string> ReportForcesCells(const CKVTableEntry* row) {
     std::vector<std::string> texts;
     for (std::int32_t i = 0; row != nullptr && i < row->CellCount(); ++i) texts.emplace_back(row->GetCell(i)->GetText());
     return texts;
@@ -169,9 +169,9 @@ TEST_F(ReportForcesTest, LeadersArmiesAndFleetsListEachUnitAtItsProvinceAndAnArm
     ASSERT_EQ(rows.size(), expected.size()) << "one row a leader, none for a unit without";
     for (const Expected& e : expected) {
         const auto row = std::find_if(rows.begin(), rows.end(),
-                                      [&](const CKVTableEntry* r) { return e.leader == Cells(r)[0]; });
+                                      [&](const CKVTableEntry* r) { return e.leader == ReportForcesCells(r)[0]; });
         ASSERT_NE(row, rows.end()) << e.leader;
-        const std::vector<std::string> cells = Cells(*row);
+        const std::vector<std::string> cells = ReportForcesCells(*row);
         EXPECT_EQ(cells[3], e.unit) << e.leader;
         EXPECT_EQ(cells[4], Name(e.province)) << e.leader;
         EXPECT_EQ(dynamic_cast<CKVLocationEntry*>(*row)->province, e.province) << e.leader;
@@ -191,7 +191,7 @@ TEST_F(ReportForcesTest, LeadersArmiesAndFleetsListEachUnitAtItsProvinceAndAnArm
 
     auto& armies = Shown<CKVEYRArmyTable>(CKVEYRArmyTable::kPage);
     std::vector<std::vector<std::string>> armyRows;
-    for (const CKVTableEntry* row : armies.GetRowList()) armyRows.push_back(Cells(row));
+    for (const CKVTableEntry* row : armies.GetRowList()) armyRows.push_back(ReportForcesCells(row));
     std::sort(armyRows.begin(), armyRows.end());
     const CProvince& l = *GetProvince(land);
     const CProvince& s = *GetProvince(sea);
@@ -201,15 +201,15 @@ TEST_F(ReportForcesTest, LeadersArmiesAndFleetsListEachUnitAtItsProvinceAndAnArm
         {"Two leaders", l.GetName(), GetAreaName(l.GetArea()), GetRegionName(l.GetRegion()), "2501", "10", "2"},
     };
     EXPECT_EQ(armyRows, wanted);
-    EXPECT_EQ(Cells(armies.GetTotalRow())[4], "4001");
+    EXPECT_EQ(ReportForcesCells(armies.GetTotalRow())[4], "4001");
     player->CloseReport();
 
     auto& fleets = Shown<CKVEYRNavyTable>(CKVEYRNavyTable::kPage);
     ASSERT_EQ(fleets.GetRowList().size(), 1u);
-    EXPECT_EQ(Cells(fleets.GetRowList().front()),
+    EXPECT_EQ(ReportForcesCells(fleets.GetRowList().front()),
               (std::vector<std::string>{"Home fleet", s.GetName(), GetAreaName(s.GetArea()),
                                         GetRegionName(s.GetRegion()), "2", "1", "3"}));
-    EXPECT_EQ(Cells(fleets.GetTotalRow())[6], "3");
+    EXPECT_EQ(ReportForcesCells(fleets.GetTotalRow())[6], "3");
 }
 
 TEST_F(ReportForcesTest, ALeadersRankGivesItsRankFrame) {
@@ -230,7 +230,7 @@ TEST_F(ReportForcesTest, ALeadersRankGivesItsRankFrame) {
     const std::vector<CKVTableEntry*> rows = table.GetRowList();
     ASSERT_EQ(rows.size(), cases.size());
     for (const CKVTableEntry* row : rows) {
-        const std::size_t k = std::stoul(Cells(row)[0].substr(1));
+        const std::size_t k = std::stoul(ReportForcesCells(row)[0].substr(1));
         const CKVColumn& cell = *row->GetCell(2);
         EXPECT_TRUE(cell.IsLeaderSymbol()) << k;
         EXPECT_EQ(cell.GetSymbolFrame(), cases[k].frame) << "rank " << cases[k].rank;
@@ -294,7 +294,7 @@ TEST_F(ReportForcesTest, UnitsInTrainingShowTheirOwnKindOfCountsAndTheReadyMonth
 
     auto& table = Shown<CKVEYRUnderConstructionTable>(CKVEYRUnderConstructionTable::kPage);
     std::vector<std::vector<std::string>> rows;
-    for (const CKVTableEntry* row : table.GetRowList()) rows.push_back(Cells(row));
+    for (const CKVTableEntry* row : table.GetRowList()) rows.push_back(ReportForcesCells(row));
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.back() < b.back(); });
     const CProvince& p = *GetProvince(land);
     const std::string where[3] = {p.GetName(), GetAreaName(p.GetArea()), GetRegionName(p.GetRegion())};
@@ -332,7 +332,7 @@ TEST_F(ReportForcesTest, LossesCutEachCauseBeforeAddingInSixRowsOfKinds) {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::int32_t> frames;
     for (const CKVTableEntry* row : table.GetRowList()) {
-        rows.push_back(Cells(row));
+        rows.push_back(ReportForcesCells(row));
         frames.push_back(row->GetCell(0)->GetSymbolFrame());
     }
     EXPECT_EQ(frames, (std::vector<std::int32_t>{11, 12, 13, 14, 15, 16})) << "infantry to transports";

@@ -214,7 +214,9 @@ TEST_F(SampleGameRoutes, LandApproachAnswersAgreeWithTheFullSearch) {
                     const bool quickFound = quick->FindPath(&army, start, goal);
                     ASSERT_EQ(quickFound, plainFound) << "from " << from << " to " << goal.GetId();
                     EXPECT_EQ(RouteIds(*quick), RouteIds(*plain)) << "from " << from << " to " << goal.GetId();
-                    if (out) EXPECT_FALSE(plainFound) << "shut out from " << from << " to " << goal.GetId();
+                    if (out) {
+                        EXPECT_FALSE(plainFound) << "shut out from " << from << " to " << goal.GetId();
+                    }
                     ++searches;
                     if (plainFound) ++found;
                 }

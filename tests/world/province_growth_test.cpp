@@ -153,7 +153,9 @@ TEST_F(ProvinceGrowthTest, TheRecruitLimitWithoutTheRevoltTermBoundsTheLimit) {
             EXPECT_EQ(province_terms::RecruitLimitUpperBound(*home), bound) << what;
             EXPECT_LE(limit, bound) << what;
             EXPECT_GE(limit, std::min(0, static_cast<std::int32_t>(k.manpower))) << what;
-            if (home->GetRevoltRisk() == 0 || bound == 0 || k.manpower < 1.0f) EXPECT_EQ(limit, bound) << what;
+            if (home->GetRevoltRisk() == 0 || bound == 0 || k.manpower < 1.0f) {
+                EXPECT_EQ(limit, bound) << what;
+            }
             if (limit < bound) ++below;
         }
     }

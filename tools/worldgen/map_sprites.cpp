@@ -231,7 +231,7 @@ void PaintCity(Canvas& c, int fortress, bool colony, int frame) {
     }
 }
 
-struct Icon {
+struct MapSpritesIcon {
     const char* file;   // picture under gfx\map\units\bmp\, without ".bmp"
     int width, height, frames;
     std::function<void(Canvas&, int frame)> paint;
@@ -242,7 +242,7 @@ void PaintFlag(Canvas& c, int x, int y, std::uint8_t colour) {
     c.Rect(x + 1, y, 6, 4, colour);
 }
 
-std::vector<Icon> Icons() {
+std::vector<MapSpritesIcon> Icons() {
     return {
         {"colony", 24, 24, 1,
          [](Canvas& c, int) {
@@ -449,7 +449,7 @@ void WriteUnitSprites(World& world) {
     definitions.push_back({"t-city a-stand.spr", "city_natives.bmp", 2, 0, Offset{16, 26}, kUnitPalette, ""});
 
     // The other pictures.
-    for (const Icon& icon : Icons()) {
+    for (const MapSpritesIcon& icon : Icons()) {
         const bool glow = std::string(icon.file) == "fire";
         picture(icon.file, icon.width, icon.height, icon.frames, glow ? fire : units, icon.paint);
         std::string type = icon.file;
@@ -467,7 +467,7 @@ void WriteUnitSprites(World& world) {
     }
     // Ports and shipyards at level 1 (fleets in) and 2 (none), open or
     // blockaded; a construction of every kind (the picture's action).
-    for (const Icon& icon : Icons()) {
+    for (const MapSpritesIcon& icon : Icons()) {
         const std::string type = icon.file;
         auto alike = [&](const std::string& attributes) {
             definitions.push_back({"t-" + type + attributes + ".spr", type + ".bmp", icon.frames,

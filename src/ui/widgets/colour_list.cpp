@@ -19,9 +19,9 @@
 namespace {
 
 constexpr std::size_t kMaxRowText = 255;
-constexpr unsigned char kSectionSign = 167;
+constexpr unsigned char kColourListSectionSign = 167;
 
-bool IsColourMark(char c) { return c == '%' || static_cast<unsigned char>(c) == kSectionSign; }
+bool IsColourMark(char c) { return c == '%' || static_cast<unsigned char>(c) == kColourListSectionSign; }
 
 // The length of the escape at text[i] (a colour mark and three characters,
 // or a backslash and one); 0 when none starts there; -1 when the end of the

@@ -192,7 +192,7 @@ bool IsIgnoredKey(std::int32_t code) {
     }
 }
 
-bool IsSeparator(char c) { return c == ',' || c == '/' || c == ':' || c == ';' || c == '\\'; }
+bool DropDownIsSeparator(char c) { return c == ',' || c == '/' || c == ':' || c == ';' || c == '\\'; }
 
 }  // namespace
 
@@ -237,7 +237,7 @@ void CEditBox::DeriveScroll() {
 }
 
 void CEditBox::Insert(char c) {
-    if (noSeparators && IsSeparator(c)) return;
+    if (noSeparators && DropDownIsSeparator(c)) return;
     if (digitsOnly && (c < '0' || c > '9')) return;
     const std::int32_t length = GetLength();
     const std::int32_t maximum = GetMaximum();

@@ -46,7 +46,7 @@ const char* const kInterfaceButtonNames[kInterfaceButtonCount] = {
 namespace {
 
 constexpr const char* kButtonsFile = "db\\interface\\buttons.txt";
-constexpr std::int32_t kOffScreen = -1000;
+constexpr std::int32_t kInterfaceButtonsOffScreen = -1000;
 constexpr std::int32_t kHoldTicksPerRepeat = 7;
 
 bool Is(const char* text, const char* word) { return CompareEntryNames(text, word) == 0; }
@@ -86,9 +86,9 @@ CKVInterfaceBaseBtn::CKVInterfaceBaseBtn(CInterfaceButtonSet* set) : set_(set) {
     hotkey = -1;
     springsBack = 0;
     SetImageFile("gfx\\empty.bmp");
-    CKVBtn::SetPosition(kOffScreen, kOffScreen);
+    CKVBtn::SetPosition(kInterfaceButtonsOffScreen, kInterfaceButtonsOffScreen);
     overlay_.SetImageFile("gfx\\empty.bmp");
-    overlay_.SetPosition(kOffScreen, kOffScreen);
+    overlay_.SetPosition(kInterfaceButtonsOffScreen, kInterfaceButtonsOffScreen);
     if (CInterface* root = GetInterface()) {
         root->AddInterfaceButton(this);
         inRoot_ = true;
@@ -306,7 +306,7 @@ void DeleteInterfaceButtons(CInterfaceButtonSet& set) {
 
 void HideInterfaceButtons(CInterfaceButtonSet& set) {
     for (std::int32_t id = 0; id < kInterfaceButtonCount; ++id)
-        if (CKVInterfaceBaseBtn* button = set.Get(id)) button->SetPosition(kOffScreen, kOffScreen);
+        if (CKVInterfaceBaseBtn* button = set.Get(id)) button->SetPosition(kInterfaceButtonsOffScreen, kInterfaceButtonsOffScreen);
 }
 
 void DisableInterfaceButton(CInterfaceButtonSet& set, std::int32_t id) {

@@ -16,7 +16,7 @@ constexpr const char* kMenuFont = "14.bmp";
 constexpr std::int32_t kActionWidth = 200;
 constexpr std::int32_t kListLeft = 10;
 constexpr std::int32_t kListTop = 12;
-constexpr std::int32_t kOffScreen = -10000;
+constexpr std::int32_t kRightClickMenuOffScreen = -10000;
 
 }  // namespace
 
@@ -104,5 +104,5 @@ void CRightClickMenu::OnEntryClicked(CNewListBoxEntry* entry) {
         button->value = action->argument;
         if (button->handler != nullptr) button->handler->OnButton(button->id);
     }
-    if (window_ != nullptr) window_->SetPosition(kOffScreen, kOffScreen);
+    if (window_ != nullptr) window_->SetPosition(kRightClickMenuOffScreen, kRightClickMenuOffScreen);
 }
