@@ -236,14 +236,8 @@ void CFrontEndLobby::AddOptionLine(std::size_t index, std::int32_t value) {
     const std::int32_t id = kReportedOptions[index].id;
     const std::string format = std::string(GetText("FECLI_HOSTSET1")) + GetText("FECLI_HOSTSET2");
     const std::string line = FillTextFormat(
-<<<<<<< HEAD
         format, {GetText(CFrontendOptions::LabelOf(id)), CFrontendOptions::RecordValueText(id, value)}, kOptionLineLimit);
-    AddLogLine(line, Colour("front_info_global"));
-=======
-        format, {GetText(CFrontendOptions::LabelOf(id)), GetText(CFrontendOptions::ValueTextOf(id, shown))},
-        kOptionLineLimit);
     AddLogLine(line, LobbyPagesColour("front_info_global"));
->>>>>>> builds
 }
 
 void CFrontEndLobby::TakeChat(CKVEvent* event) {
