@@ -232,7 +232,7 @@ void LoadConfig() {
     // A first start has none; one that is there but unreadable or of
     // another kind is replaced, and the player may wonder why.
     std::vector<std::uint8_t> bytes;
-    if (ReadWholeFile(kConfigFile, bytes))
+    if (ConfigRecordReadWholeFile(kConfigFile, bytes))
         MOD_LOG("%s is damaged (%zu bytes, not an options record of this game): the options are set to their "
                 "defaults\n",
                 kConfigFile, bytes.size());

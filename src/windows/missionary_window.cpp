@@ -232,7 +232,7 @@ int CMissionaryWindow::HandleEvent(CKVEvent* event) {
             // it with its Send button; a province that cannot be converted
             // greys the button, and its roll-over says why.
             const std::int32_t id = ProvinceAtScreen(input.x, input.y);
-            const CProvince* province = ValidProvince(id);
+            const CProvince* province = MissionaryValidProvince(id);
             if (province != nullptr && province->IsLand() && province->GetOwner() != nullptr &&
                 province->IsKnownTo(player->GetIndex()))
                 target_ = id;
@@ -244,7 +244,7 @@ int CMissionaryWindow::HandleEvent(CKVEvent* event) {
 
 const char* CMissionaryWindow::SendRefusal() {
     CKVPlayer* player = GetOwner();
-    const CProvince* province = ValidProvince(target_);
+    const CProvince* province = MissionaryValidProvince(target_);
     if (player == nullptr || province == nullptr || player->MaySendMissionary(target_)) return nullptr;
     if (province->GetOwner() != player || province->GetController() != player) return GetText("MSW_WHY_OWN");
     if (!player->CanConvertProvince(target_)) {

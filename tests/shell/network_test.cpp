@@ -752,7 +752,7 @@ TEST_F(NetworkTest, APlayerWhoseMessagesAreRefusedAgainAndAgainIsDroppedWithABou
 TEST_F(NetworkTest, AFloodOfFileRequestsOrChatLinesEndsWithTheSenderDropped) {
     struct Flood {
         const char* label;
-        std::function<Bytes(std::int32_t ownSlot)> message;
+        std::function<NetworkBytes(std::int32_t ownSlot)> message;
     };
     const Flood floods[] = {
         {"file requests for Bert's slot",
@@ -769,7 +769,7 @@ TEST_F(NetworkTest, AFloodOfFileRequestsOrChatLinesEndsWithTheSenderDropped) {
         machines[1]->seen.clear();
 
         data.StartModLog();
-        const Bytes sent = flood.message(2);
+        const NetworkBytes sent = flood.message(2);
         for (int i = 0; i < 3 * kMaxRefusedMessages; ++i)
             mallory->Send(platform::net::kAllPlayers, sent.data(), sent.size());
         ASSERT_TRUE(PumpUntil([&] {
