@@ -41,6 +41,7 @@
 #include "world/province_terms.h"
 #include "world/religious_relations.h"
 #include "world/religion.h"
+#include "world/technology.h"
 
 namespace {
 
@@ -1350,6 +1351,63 @@ TEST_F(GeneralsTest, AnInvasionTargetWeighsItsFaithAndTheNationalClaimsOfTheData
     }
     flags->enableTot = tot;
     if (ownFlags) DestroyReligionFlags();
+}
+
+TEST_F(GeneralsTest, TheDefenceThreatCountsAFaithOfOneGroupAndSubgroupAsTheCountrysOwn) {
+    const std::int32_t aurelian = GetReligionIndex("aurelian");
+    const std::int32_t verdant = GetReligionIndex("verdant");
+    const std::int32_t kharun = GetReligionIndex("kharun");
+    ASSERT_GE(std::min({aurelian, verdant, kharun}), 0);
+    // The troops' strength reads the technology tables.
+    const bool ownTables = GetTechnologyEntry(TechBranch::Land, 0) == nullptr;
+    if (ownTables) LoadTechnologyTables();
+    // Every neighbour of the country keeps the aurelian faith and an army.
+    std::vector<std::pair<CKVCountry*, std::int32_t>> faiths;
+    std::vector<CKVUnit*> armies;
+    for (std::int32_t index : game.Countries())
+        if (CKVCountry* c = GetCountryByIndex(index); c != nullptr && c != ai) {
+            faiths.emplace_back(c, c->GetReligion());
+            c->GetReligionState().SetStateReligion(aurelian);
+            const CProvince* capital = c->GetCapitalProvince();
+            if (capital == nullptr) continue;
+            auto* army = new CKVLandUnit(c);
+            army->CKVDynamicObject::AssignNewID();
+            army->counts[2] = 5000.0f;
+            army->morale = 1.0f;
+            c->units.AddTail(army);
+            army->SetLocation(capital->GetId());
+            armies.push_back(army);
+        }
+    const std::int32_t ownFaith = ai->GetReligion();
+    auto threats = [&](std::int32_t faith) {
+        ai->GetReligionState().SetStateReligion(faith);
+        std::vector<float> all;
+        for (CAIAgent* agent : king->GetGenerals())
+            if (CAIGeneral* general = AsGeneral(agent))
+                if (CAIDefendPlan* defend = general->GetDefendPlan()) {
+                    defend->UpdateThreat();
+                    all.push_back(defend->GetThreat());
+                }
+        return all;
+    };
+    const std::vector<float> same = threats(aurelian);
+    const std::vector<float> kin = threats(verdant);
+    const std::vector<float> other = threats(kharun);
+    ai->GetReligionState().SetStateReligion(ownFaith);
+    for (auto& [country, faith] : faiths) country->GetReligionState().SetStateReligion(faith);
+    for (CKVUnit* army : armies) {
+        if (CProvince* at = GetProvince(army->location); at != nullptr && at->units != nullptr) at->units->Remove(army);
+        army->owner->units.Remove(army);
+        delete army;
+    }
+    if (ownTables) FreeTechnologyTables();
+    ASSERT_FALSE(same.empty());
+    bool threatened = false;
+    for (std::size_t i = 0; i < same.size(); ++i) {
+        EXPECT_FLOAT_EQ(kin[i], same[i]) << "general " << i << ": one group and subgroup";
+        if (other[i] > same[i]) threatened = true;
+    }
+    EXPECT_TRUE(threatened) << "a neighbour of another faith weighs more";
 }
 
 // The base a general chooses is the first province of its area with the
