@@ -92,7 +92,8 @@ void CAIAdmiral::Stop() {
 
 void CAIAdmiral::OnTick(std::int32_t value) {
     const CKVCountry* country = GetOwner();
-    if (value == 1 && country != nullptr) {
+    // Every tick, the commit tick too, looks for idle fleets at sea.
+    if (country != nullptr) {
         std::vector<CKVUnit*> idle;
         fleets_.ForEach([&](CKVUnit* fleet) {
             if (fleet == nullptr || fleet->removed != 0 || !fleet->route.IsEmpty() || fleet->IsRetreating()) return;
@@ -194,8 +195,8 @@ bool CAIAdmiral::AddFleet(CKVUnit* fleet) {
 void CAIAdmiral::OnFleetPlaced(CKVUnit* fleet) {
     if (fleet == nullptr) return;
     if (fleet->owningAgent == this && base_ != nullptr && IsActive()) {
-        // Where the fleet stands, or where it is bound.
-        const std::int32_t position = fleet->route.IsEmpty() ? fleet->location : fleet->GetDestination();
+        // Where the fleet stands, or the next province of its route.
+        const std::int32_t position = fleet->route.IsEmpty() ? fleet->location : fleet->route.GetHeadItem();
         if (position != base_->GetId()) MoveUnitBySafeSea(this, fleet, base_);
     }
     OnUnitEnteredProvince(fleet);
@@ -204,9 +205,9 @@ void CAIAdmiral::OnFleetPlaced(CKVUnit* fleet) {
 void CAIAdmiral::OnBlockadeChanged(CProvince* province, std::int32_t state) {
     const CKVCountry* country = GetOwner();
     if (province == nullptr || country == nullptr || province->GetOwner() != country || !IsActive()) return;
-    // Another admiral's sea is its own business.
+    // Every admiral of the country answers for each of its ports.
     CProvince* sea = AdmiralsProvinceAt(province->GetPortSeaZone());
-    if (sea == nullptr || sea->GetLandArea() != area_) return;
+    if (sea == nullptr) return;
     if (state == 0) {
         CAIAgent* running = nullptr;
         GetChildList().ForEach([&](CAIAgent* child) {

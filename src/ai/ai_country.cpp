@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ai/ai_decisions.h"
+#include "ai/generals.h"
 #include "ai/king.h"
 #include "ai/preferences.h"
 #include "ai/proposal_answers.h"
@@ -62,6 +63,7 @@ void ResetComputerPlayerState() {
     g_kingsStarted = 0;
     ResetDeletedAgentCount();
     ResetTransportsNotMadeCount();
+    ResetRevoltsAnsweredCount();
 }
 
 CKVAI::CKVAI() { MakeKing(); }

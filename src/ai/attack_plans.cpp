@@ -31,6 +31,8 @@
 #include "world/owner_area.h"
 #include "world/path.h"
 #include "world/province_terms.h"
+#include "world/religion.h"
+#include "world/religious_relations.h"
 #include "world/technology.h"
 #include "world/terrain.h"
 
@@ -978,17 +980,7 @@ float CAIConquerPlan::EstimateRequiredStrength() {
     CKVLeader* l1 = target->units != nullptr ? target->units->SumHostileStrength(country, fire, shock) : nullptr;
     float fn = 0.0f;
     float sn = 0.0f;
-    CKVLeader* l2 = nullptr;
-    for (std::int32_t i = 0; i < target->GetNeighbourCount(); ++i) {
-        const CProvince* n = PlanProvinceAt(target->GetNeighbour(i));
-        if (n == nullptr || n->IsLand() != target->IsLand() || n->units == nullptr) continue;
-        float f = 0.0f;
-        float s = 0.0f;
-        CKVLeader* leader = n->units->SumHostileStrength(country, f, s);
-        fn += f;
-        sn += s;
-        if (leader != nullptr && (l2 == nullptr || leader->rank < l2->rank)) l2 = leader;
-    }
+    CKVLeader* l2 = SumHostileStrengthAround(this, *target, fn, sn);
     fire += 0.5f * fn;
     shock += 0.5f * sn;
     CKVLeader* commander = l1;
@@ -1132,6 +1124,9 @@ void CAIInvasionPlan::SetTarget(CProvince* province, CKVOwnerArea* area) {
         v += 7.0f;
     else if (province->IsCasusBelliFor(country))
         v += 4.0f;
+    else if (const CKVReligionFlags* flags = GetReligionFlags();
+             flags != nullptr && flags->enableTot && province->IsNationalProvinceOf(country->GetIndex()))
+        v += 5.0f;
     // 7.
     bool a = false;
     bool b = false;
@@ -1158,7 +1153,12 @@ void CAIInvasionPlan::SetTarget(CProvince* province, CKVOwnerArea* area) {
     if (const CKVCulture* cultures = country->GetCulture();
         cultures != nullptr && cultures->HasCulture(province->GetCulture()))
         v += 5.0f;
-    if (province->GetReligion() == country->GetReligion()) v += 2.0f;
+    if (!ReligionsDiffer(province->GetReligion(), country->GetReligion(), GetReligionDB())) {
+        v += 2.0f;
+    } else if (const ReligionRecord* faith = GetReligionRecord(province->GetReligion());
+               faith != nullptr && faith->annexable) {
+        v *= 1.25f;
+    }
     // 10, 11.
     const std::int32_t supply = province->GetSupply(country);
     v *= InvasionSupplyFactor(supply);

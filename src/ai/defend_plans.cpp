@@ -19,6 +19,8 @@
 #include "world/construction.h"
 #include "world/owner_area.h"
 #include "world/province_terms.h"
+#include "world/religion.h"
+#include "world/religious_relations.h"
 
 namespace {
 
@@ -152,7 +154,8 @@ void CAIDefendPlan::UpdateThreat() {
         float v = allied ? 0.1f * s : s;
         const float f = allied ? s : 0.0f;
         if (diplomacy != nullptr && diplomacy->HasDynasticAllianceWith(index)) v *= 0.5f;
-        if (other->GetReligion() == country->GetReligion()) v *= 0.75f;
+        // One faith, or two of one group and subgroup.
+        if (!ReligionsDiffer(other->GetReligion(), country->GetReligion(), GetReligionDB())) v *= 0.75f;
         const CKVDiplomacy* theirs = other->diplomacy;
         if (theirs != nullptr && own >= 0 && own < kRelationRecordCount && theirs->relationrecords[own].permanentcb != 0)
             v *= 1.5f;

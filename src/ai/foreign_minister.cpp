@@ -303,14 +303,8 @@ void CAIForeignMinister::Think(std::int32_t value) {
     if (!punished) {
         // 2.
         warTarget_ = ChooseWarTarget();
-        const CKVDipRelation* records = own->diplomacy->relationrecords;
-        for (std::int32_t i = 1, countries = GetDiplomacyCount(); i < countries; ++i) {
-            // An empty slot is seen in the table of countries, then the own
-            // record: few countries are refused trade.
-            if (i == own->GetIndex() || ForeignMinisterExisting(i) == nullptr || records[i].refusetrade == 0) continue;
-            if (!IsOrdinaryCountryIndex(i) || own->IsAtWarWith(i)) continue;
-            ConsiderAllowingTrade(i);
-        }
+        for (std::int32_t i = 1, countries = GetDiplomacyCount(); i < countries; ++i)
+            if (MayAllowTradeWith(i)) ConsiderAllowingTrade(i);
         // 3.
         if (!atWar) {
             if (!ForeignMinisterIsVassal(*own)) {
@@ -1012,6 +1006,18 @@ void CAIForeignMinister::ImproveRelationWith(std::int32_t p) {
     const auto change = static_cast<float>(RandomBelow(20) + 10);
     ExecuteEventNow(new CKVRelationEvent(_CKVEVT_EXEC_RELATION_, own.GetID(), change, 0.0f, 18,
                                          static_cast<std::int16_t>(own.GetIndex()), static_cast<std::int16_t>(p)));
+}
+
+bool CAIForeignMinister::MayAllowTradeWith(std::int32_t country) const {
+    const CKVCountry* own = GetOwner();
+    if (own == nullptr || own->diplomacy == nullptr || country == own->GetIndex()) return false;
+    // Global trade restrictions refuse every country; otherwise only a
+    // record that refuses one does (few do, so it is read first).
+    if (own->traderestrictions == 0 && (country < 0 || country >= GetDiplomacyCount() ||
+                                        own->diplomacy->relationrecords[country].refusetrade == 0))
+        return false;
+    if (ForeignMinisterExisting(country) == nullptr || !own->diplomacy->RefusesTradeWith(country)) return false;
+    return IsOrdinaryCountryIndex(country) && !own->IsAtWarWith(country);
 }
 
 void CAIForeignMinister::ConsiderAllowingTrade(std::int32_t country) {

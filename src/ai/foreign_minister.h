@@ -79,6 +79,10 @@ public:
     void SearchMilitaryAccess();
     void ImproveRelations();
     void ImproveRelationWith(std::int32_t country);
+    // Whether the think weighs allowing trade with the country: an ordinary
+    // country in play, not at war with the own one, that the own country
+    // refuses trade with (by its global restrictions or its record).
+    bool MayAllowTradeWith(std::int32_t country) const;
     void ConsiderAllowingTrade(std::int32_t country);
     void ConsiderRefusingTrade(std::int32_t country);
     std::int32_t NextThinkDelay() const;

@@ -23,8 +23,12 @@ namespace {
 // Notification kinds every minister hears: peace made, war entered, a
 // province's owner changed.
 constexpr std::int32_t kMinisterKinds[] = {18, 19, 22};
-// A general also hears of armies placed, control changes and sieges.
-constexpr std::int32_t kGeneralKinds[] = {21, 0, 26};
+// A general also hears of armies placed, control changes, rebel armies
+// raised and sieges.
+constexpr std::int32_t kGeneralKinds[] = {0, 21, 27, 26};
+
+// Revolts that gave a general a plan since the game was built.
+std::int32_t g_revoltsAnswered = 0;
 
 CProvince* GeneralsProvinceAt(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId && HasProvinceArray() ? GetProvince(id) : nullptr;
@@ -888,11 +892,24 @@ bool CAIGeneral::OnPlanFinished(std::int32_t type, CProvince* province) {
     return false;
 }
 
-void CAIGeneral::OnSiegeCreated(CProvince* province) {
-    if (!InArea(province)) return;
-    if (!ConsiderProvince(kTemplateConquer, province))
-        if (!ConsiderProvince(kTemplateLandAttack, province)) ConsiderProvince(kTemplateInvasion, province);
+bool CAIGeneral::ConsiderFightIn(CProvince* province) {
+    if (!InArea(province)) return false;
+    bool added = ConsiderProvince(kTemplateConquer, province);
+    if (!added) added = ConsiderProvince(kTemplateLandAttack, province);
+    if (!added) added = ConsiderProvince(kTemplateInvasion, province);
     if (candidateCount_ > 0) CommitCandidates();
+    return added;
+}
+
+void CAIGeneral::OnSiegeCreated(CProvince* province) { ConsiderFightIn(province); }
+
+void CAIGeneral::OnRevolt(CProvince* province) {
+    if (ConsiderFightIn(province)) ++g_revoltsAnswered;
+}
+
+void CAIGeneral::OnUnitFinished(CKVUnit* unit) {
+    // Kind 27 names the rebel army just raised; the revolt is where it stands.
+    if (unit != nullptr) OnRevolt(ProvinceAt(unit->location));
 }
 
 void CAIGeneral::OnProvinceControlChanged(CKVCountry* /*country*/, CProvince* province) {
@@ -907,6 +924,10 @@ bool CAIGeneral::AddArmy(CKVUnit* army) {
     if (army != nullptr) AssignUnit(army);
     return false;
 }
+
+std::int32_t GetRevoltsAnsweredCount() { return g_revoltsAnswered; }
+
+void ResetRevoltsAnsweredCount() { g_revoltsAnswered = 0; }
 
 // ---- The invasion general ----------------------------------------------------------------------
 

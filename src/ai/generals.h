@@ -43,6 +43,11 @@ bool IsHostileCountry(const CKVCountry* country, const CKVCountry* other);
 class CAIMilitaryMinister;
 class CAIGeneral;
 
+// Revolts that gave a general a plan since the game was built (headless
+// summaries); the game's build resets it.
+std::int32_t GetRevoltsAnsweredCount();
+void ResetRevoltsAnsweredCount();
+
 // A check for tests and harnesses: while `on`, every base a general chooses
 // is chosen again by the plain rule (every province valued in full, in the
 // area's order) and a different result is counted. Off in a game.
@@ -187,6 +192,10 @@ public:
 
     void OnArmyPlaced(CKVUnit* army) override { OnUnitEnteredProvince(army); }
     void OnSiegeCreated(CProvince* province) override;
+    // A revolt in a province of the area (kind 27 tells of the rebel army
+    // raised there): the same look at the province as for a new siege.
+    void OnRevolt(CProvince* province);
+    void OnUnitFinished(CKVUnit* unit) override;
     void OnProvinceControlChanged(CKVCountry* country, CProvince* province) override;
 
     bool HasArmies() const override { return true; }
@@ -215,6 +224,10 @@ protected:
     // number).
     CProvince* WalkForBase(CProvince* seed, AreaHold* hold, bool& redo) const;
     bool InArea(const CProvince* province) const;
+    // A fight begun in a province of the area: the conquer template, else
+    // the land attack, else the invasion; the candidates are committed at
+    // once. True when a template took the province.
+    bool ConsiderFightIn(CProvince* province);
     // The hostile country's units' provinces in the area, with the
     // land-attack template.
     bool ScanUnitsOf(const CKVCountry* enemy);

@@ -481,6 +481,8 @@ bool CAIKing::AddArmy(CKVUnit* army) {
 
 bool CAIKing::AddFleet(CKVUnit* fleet) {
     ClaimUnitForAgent(fleet, this);
+    // The king's fleets lying together become one.
+    MergeUnitsForAgent(fleet, this);
     if (IsActive()) PostTickResource(kRequestFleet);
     return true;
 }
@@ -491,11 +493,15 @@ bool CAIKing::ReleaseBarrackProvince(CProvince* province) {
 
 void CAIKing::OnArmyLeavesCombat(CKVUnit* army) {
     if (army == nullptr || army->owningAgent != this || !IsAvailableForOrders(army)) return;
+    // An idle army out of a fight (or just placed) joins the king's others
+    // standing with it before the resources are handed out.
+    MergeUnitsForAgent(army, this);
     PostTickResource(kRequestArmy);
 }
 
 void CAIKing::OnFleetLeavesCombat(CKVUnit* fleet) {
     if (fleet == nullptr || fleet->owningAgent != this || !IsAvailableForOrders(fleet)) return;
+    MergeUnitsForAgent(fleet, this);
     PostTickResource(kRequestFleet);
 }
 

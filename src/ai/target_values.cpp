@@ -144,9 +144,13 @@ float AttackTargetValue(const CProvince& province, CAIPlan* plan) {
 
 namespace {
 
-// The walk of NeighbourStrength; the own sum only when asked for.
-CKVLeader* SumNeighbourStrength(CAIPlan* plan, const CProvince& province, float& hostile, float* own) {
+// The walk of NeighbourStrength and SumHostileStrengthAround: the hostile
+// sum, and its fire and shock apart and the own sum when asked for.
+CKVLeader* SumNeighbourStrength(CAIPlan* plan, const CProvince& province, float& hostile, float* hostileFire,
+                                float* hostileShock, float* own) {
     hostile = 0.0f;
+    if (hostileFire != nullptr) *hostileFire = 0.0f;
+    if (hostileShock != nullptr) *hostileShock = 0.0f;
     if (own != nullptr) *own = 0.0f;
     const CKVCountry* country = plan != nullptr ? plan->GetOwner() : nullptr;
     if (country == nullptr) return nullptr;
@@ -158,6 +162,8 @@ CKVLeader* SumNeighbourStrength(CAIPlan* plan, const CProvince& province, float&
         float shock = 0.0f;
         CKVLeader* leader = n->units->SumHostileStrength(country, fire, shock);
         hostile += fire + shock;
+        if (hostileFire != nullptr) *hostileFire += fire;
+        if (hostileShock != nullptr) *hostileShock += shock;
         if (own != nullptr) {
             fire = shock = 0.0f;
             n->units->SumFireShockOfCountry(country, fire, shock);
@@ -171,9 +177,14 @@ CKVLeader* SumNeighbourStrength(CAIPlan* plan, const CProvince& province, float&
 }  // namespace
 
 CKVLeader* NeighbourStrength(CAIPlan* plan, const CProvince& province, float& hostile, float& own) {
-    return SumNeighbourStrength(plan, province, hostile, &own);
+    return SumNeighbourStrength(plan, province, hostile, nullptr, nullptr, &own);
 }
 
 CKVLeader* NeighbourHostileStrength(CAIPlan* plan, const CProvince& province, float& hostile) {
-    return SumNeighbourStrength(plan, province, hostile, nullptr);
+    return SumNeighbourStrength(plan, province, hostile, nullptr, nullptr, nullptr);
+}
+
+CKVLeader* SumHostileStrengthAround(CAIPlan* plan, const CProvince& province, float& fire, float& shock) {
+    float hostile = 0.0f;
+    return SumNeighbourStrength(plan, province, hostile, &fire, &shock, nullptr);
 }

@@ -108,3 +108,6 @@ float AttackTargetValue(const CProvince& province, CAIPlan* plan);
 CKVLeader* NeighbourStrength(CAIPlan* plan, const CProvince& province, float& hostile, float& own);
 // The same without the own sum.
 CKVLeader* NeighbourHostileStrength(CAIPlan* plan, const CProvince& province, float& hostile);
+// The hostile fire and shock apart around the province, and the leader of
+// the highest rank value among them (the first of equal ones).
+CKVLeader* SumHostileStrengthAround(CAIPlan* plan, const CProvince& province, float& fire, float& shock);

@@ -58,7 +58,7 @@ constexpr EventTypeInfo kEventTypes[] = {
     {" _CKVEVT_CITY_DAMAGE_", kLevel, kNetwork},                                   // 42
     {" _CKVEVT_UNIT_ADD_DESTINATION_ ", kUnitMove, kNetwork},                      // 43
     {" _CKVEVT_UNIT_PATROL_ ", kPatrol, kNetwork},                                 // 44
-    {nullptr, kNone, kLocal},                                                      // 45
+    {"_CKVEVT_PROPOSAL_", kTwoCountry, kNetwork},                                  // 45
     {" _CKVEVT_UNITMOVE_ ", kUnitMove, kNetwork},                                  // 46
     {"_CKVEVT_UNITMOVEDATE_", kUnitMoveDate, kNetwork},                            // 47
     {" _CKVEVT_UNITMOVECANCEL_ ", kUnit, kNetwork},                                // 48

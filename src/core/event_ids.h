@@ -53,6 +53,9 @@ enum EventTypeId : std::uint16_t {
     _CKVEVT_CITY_DAMAGE_ = 42,
     _CKVEVT_UNIT_ADD_DESTINATION_ = 43,
     _CKVEVT_UNIT_PATROL_ = 44,
+    // A country's proposal to another: the proposing country and the
+    // proposal's kind (7: to share what each has explored).
+    _CKVEVT_PROPOSAL_ = 45,
     _CKVEVT_UNITMOVE_ = 46,
     _CKVEVT_UNITMOVEDATE_ = 47,
     _CKVEVT_UNITMOVECANCEL_ = 48,

@@ -57,6 +57,9 @@ bool ReadReligionValue(ReligionRecord& religion, const std::string& key, associa
         {"province_nationalism", &ReligionRecord::provinceNationalism},
         {"coastalprovince_bonus", &ReligionRecord::coastalProvinceBonus},
         {"missionary_placement_penalty", &ReligionRecord::missionaryPlacementPenalty},
+        {"ai_change", &ReligionRecord::aiChange},
+        {"ai_national", &ReligionRecord::aiNational},
+        {"ai_mission", &ReligionRecord::aiMission},
     };
     struct Number {
         const char* key;

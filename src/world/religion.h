@@ -53,9 +53,10 @@ struct ReligionRecord {
     bool whiteman = false;
     bool defectProvincePenalty = false;
     bool provinceNationalism = true;
-    // The computer player's three flags: a religion it may leave, one that
-    // keeps it to its national provinces, one its missionaries favour. No
-    // key of religions.txt sets them: they read no.
+    // The computer player's three flags (keys ai_change, ai_national and
+    // ai_mission, default no): a religion it may leave, one that keeps it
+    // to its national provinces, one whose provinces its missionaries
+    // favour.
     bool aiChange = false;
     bool aiNational = false;
     bool aiMission = false;

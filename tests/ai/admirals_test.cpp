@@ -372,4 +372,73 @@ TEST_F(AdmiralsTest, AtWarTheSeaOffAnEnemyPortIsABlockadeTargetOnceTheCountryKno
     admiral_->DropCandidates();
 }
 
+TEST_F(AdmiralsTest, EveryTickLooksForIdleFleetsAtSeaTheCommitTickToo) {
+    std::vector<CProvince*> closed;
+    ai->ownedprovinces.ForEach([&](std::int32_t id) {
+        if (CProvince* p = ProvinceAt(id); p != nullptr && p->HasPort()) closed.push_back(p);
+    });
+    for (CProvince* p : closed) p->SetPort(false);
+    CKVUnit* fleet = PlaceFleet(sea_->GetId(), 2.0f);
+    ClaimUnitForAgent(fleet, admiral_);
+    for (const std::int32_t value : {0, 1}) {
+        GetScheduler().DropInputEvents();
+        const std::int32_t before = admiral_->GetPortlessOrders();
+        admiral_->OnTick(value);
+        EXPECT_EQ(admiral_->GetPortlessOrders(), before + 1) << "tick " << value;
+        EXPECT_EQ(MoveRequestsTo(0), 1) << "tick " << value;
+    }
+    for (CProvince* p : closed) p->SetPort(true);
+    GetScheduler().DropInputEvents();
+}
+
+TEST_F(AdmiralsTest, AFleetArrivingIsSentHomeUnlessItStandsThereOrItsNextStepIsHome) {
+    CProvince* beyond = nullptr;
+    for (std::int32_t i = 0; i < sea_->GetNeighbourCount() && beyond == nullptr; ++i)
+        if (CProvince* n = ProvinceAt(sea_->GetNeighbour(i)); n != nullptr && n->HasNavalTerrain()) beyond = n;
+    ASSERT_NE(beyond, nullptr) << "the home sea has a sea beside it";
+    struct Case {
+        const char* what;
+        CProvince* at;
+        std::vector<CProvince*> route;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"standing in the home port", home_, {}, false},
+        {"standing at sea", sea_, {}, true},
+        {"its next step is the home port", sea_, {home_}, false},
+        {"bound home the long way", sea_, {beyond, home_}, true},
+    };
+    for (const Case& c : cases) {
+        GetScheduler().DropInputEvents();
+        CKVUnit* fleet = PlaceFleet(c.at->GetId(), 2.0f);
+        ClaimUnitForAgent(fleet, admiral_);
+        for (CProvince* p : c.route) fleet->route.AddTail(p->GetId());
+        admiral_->OnFleetPlaced(fleet);
+        EXPECT_EQ(MoveRequestsTo(home_->GetId()) > 0, c.sent) << c.what;
+        fleet->route.RemoveAll();
+        admiral_->RemoveFleet(fleet);
+        fleet->owningAgent = nullptr;
+    }
+    GetScheduler().DropInputEvents();
+}
+
+TEST_F(AdmiralsTest, EveryAdmiralOfTheCountryAnswersABlockadeOfItsPort) {
+    // A second admiral, of a sea far from the home port's.
+    CKVOwnerArea* far = nullptr;
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId && far == nullptr; ++id)
+        if (CProvince* p = ProvinceAt(id); p != nullptr && p->HasNavalTerrain() && p->GetLandArea() != nullptr &&
+                                           p->GetLandArea()->IsSeaArea() && p->GetLandArea() != admiral_->GetArea() &&
+                                           king->FindAdmiral(p->GetLandArea()) == nullptr)
+            far = p->GetLandArea();
+    ASSERT_NE(far, nullptr);
+    king->CreateAdmiral(far);
+    auto* other = dynamic_cast<CAIAdmiral*>(king->FindAdmiral(far));
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(other->IsActive());
+    ASSERT_GE(BreakBlockadeValue(*ai, *sea_), 0.1f);
+    NotifyBlockadeChanged(home_, 1);
+    EXPECT_TRUE(admiral_->HasPlanFor(sea_)) << "the admiral of the port's sea";
+    EXPECT_TRUE(other->HasPlanFor(sea_)) << "and the admiral of another sea";
+}
+
 }  // namespace

@@ -160,5 +160,35 @@ TEST_F(ForeignMinisterTest, APeaceOfferIsAnsweredAtTheNextFrameOnlyWithARunningK
     EXPECT_EQ(CountWaitingAIDecisions(), before + 1) << "an inactive king answers nothing";
 }
 
+TEST_F(ForeignMinisterTest, TradeIsWeighedAgainForEveryCountryThatTheOwnRestrictionsOrARecordRefuse) {
+    ASSERT_NE(minister, nullptr);
+    CKVDipRelation& record = ai->diplomacy->relationrecords[target];
+    struct Case {
+        const char* name;
+        std::uint8_t restrictions;
+        std::uint8_t refused;
+        std::uint8_t atWar;
+        bool weighed;
+    };
+    const Case cases[] = {
+        {"trade open", 0, 0, 0, false},
+        {"the record refuses", 0, 1, 0, true},
+        {"global restrictions", 1, 0, 0, true},
+        {"both", 1, 1, 0, true},
+        {"restricted but at war", 1, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        ai->traderestrictions = c.restrictions;
+        record.refusetrade = c.refused;
+        record.SetAtWar(c.atWar != 0);
+        EXPECT_EQ(minister->MayAllowTradeWith(target), c.weighed) << c.name;
+    }
+    ai->traderestrictions = 1;
+    record.SetAtWar(false);
+    EXPECT_FALSE(minister->MayAllowTradeWith(ai->GetIndex())) << "never the own country";
+    ai->traderestrictions = 0;
+    record.refusetrade = 0;
+}
+
 }  // namespace
 }  // namespace test

@@ -18,6 +18,7 @@
 #include "ai/king_ministers.h"
 #include "ai/preferences.h"
 #include "ai/province_values.h"
+#include "ai/subscriptions.h"
 #include "core/defines.h"
 #include "core/event_ids.h"
 #include "core/game_date.h"
@@ -38,6 +39,9 @@
 #include "world/path.h"
 #include "world/country_income_terms.h"
 #include "world/province_terms.h"
+#include "world/religious_relations.h"
+#include "world/religion.h"
+#include "world/technology.h"
 
 namespace {
 
@@ -339,6 +343,61 @@ TEST_F(GeneralsTest, AThinkWithARunningAttackDoesNotScanAndWithOnlyTheDefendPlan
         EXPECT_EQ(conquer->targetsGiven, c.scans * area->GetProvinceCount()) << c.what;
         general->Cancel();
     }
+}
+
+TEST_F(GeneralsTest, ARevoltInTheAreaIsAnsweredByConquestElseAttackElseInvasionAtOnce) {
+    CKVLandArea* area = ai->GetLandAreas().IsEmpty() ? nullptr : ai->GetLandAreas().GetHeadItem();
+    ASSERT_NE(area, nullptr);
+    CProvince* inArea = area->GetFirstProvince();
+    ASSERT_NE(inArea, nullptr);
+    // The king's generals hear of every rebel army raised.
+    bool heard = false;
+    for (auto* node = GetSubscriberList(27)->GetHead(); node != nullptr; node = node->next)
+        if (node->item == static_cast<CAISubscriber*>(king->GetGenerals().front())) heard = true;
+    EXPECT_TRUE(heard) << "a general subscribes to kind 27";
+
+    struct Case {
+        const char* what;
+        float conquer, attack, invasion;
+        std::int32_t started;  // the plan type started, 0 for none
+    };
+    const Case cases[] = {
+        {"the conquest takes it", 10.0f, 20.0f, 30.0f, kPlanConquer},
+        {"else the land attack", -1.0f, 20.0f, 30.0f, kPlanLandAttack},
+        {"else the invasion", -1.0f, -1.0f, 30.0f, kPlanInvasion},
+        {"nobody", -1.0f, -1.0f, -1.0f, 0},
+    };
+    for (const Case& c : cases) {
+        TestGeneral* general = MakeGeneral(6);
+        general->SetArea(area);
+        general->UseProbe(kTemplateConquer, new ProbeCandidate(king, c.conquer, kPlanConquer));
+        general->UseProbe(kTemplateLandAttack, new ProbeCandidate(king, c.attack, kPlanLandAttack));
+        general->UseProbe(kTemplateInvasion, new ProbeCandidate(king, c.invasion, kPlanInvasion));
+        const std::int32_t answered = GetRevoltsAnsweredCount();
+        CKVLandUnit rebels(ai);
+        rebels.location = inArea->GetId();
+        general->OnUnitFinished(&rebels);
+        std::vector<std::int32_t> started;
+        general->GetChildList().ForEach([&](CAIAgent* child) {
+            if (const CAIPlan* plan = child != nullptr ? child->AsPlan() : nullptr) started.push_back(plan->GetPlanType());
+        });
+        EXPECT_EQ(general->GetCandidateCount(), 0) << c.what << ": committed at once";
+        EXPECT_EQ(started, c.started != 0 ? std::vector<std::int32_t>{c.started} : std::vector<std::int32_t>{})
+            << c.what;
+        EXPECT_EQ(GetRevoltsAnsweredCount(), answered + (c.started != 0 ? 1 : 0)) << c.what;
+        general->Cancel();
+    }
+    // A revolt outside the area is another general's.
+    TestGeneral* general = MakeGeneral(6);
+    general->SetArea(area);
+    general->UseProbe(kTemplateConquer, new ProbeCandidate(king, 10.0f, kPlanConquer));
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
+        if (CProvince* p = GetProvince(id); p != nullptr && p->IsLand() && p->GetLandArea() != area) {
+            general->OnRevolt(p);
+            break;
+        }
+    EXPECT_EQ(general->CountChildren(), 0);
+    general->Cancel();
 }
 
 TEST_F(GeneralsTest, TheKingKeepsAGeneralPerLandAreaWithTheCapitalsFirst) {
@@ -1200,6 +1259,155 @@ TEST_F(GeneralsTest, AnInvasionTargetWeighsTheFootholdsBesideIt) {
     EXPECT_NEAR(claimSlope(), m, 0.01f * m);
     setBeside(besideOwner, besideController);
     EXPECT_NEAR(priority(), none, 0.001f * none);
+}
+
+TEST_F(GeneralsTest, AnInvasionTargetWeighsItsFaithAndTheNationalClaimsOfTheDatabase) {
+    const InvasionGround g = FindInvasionGround(ai);
+    ASSERT_NE(g.beside, nullptr) << "no enemy coast with a land neighbour off its seas";
+    CProvince* t = g.target;
+    CKVCountry* enemy = t->GetOwner();
+    ai->diplomacy->SetAtWar(enemy->GetIndex(), true);
+    enemy->diplomacy->SetAtWar(ai->GetIndex(), true);
+    SetProvinceStrategicValue(t->GetId(), 400);
+    auto* plan = new CAIInvasionPlan(king);
+    plan->SetParent(king);
+    auto priority = [&] {
+        plan->SetTarget(t, nullptr);
+        return plan->GetPriority();
+    };
+    // The slope of the value where a claim adds its 7 (no foothold beside
+    // the target: the later factors alone).
+    auto claimSlope = [&] {
+        const float without = priority();
+        ai->claimedprovinces.AddTail(t->GetId());
+        const float with = priority();
+        ai->claimedprovinces.Remove(t->GetId());
+        return (with - without) / 7.0f;
+    };
+    const std::int32_t ownFaith = ai->GetReligion();
+    const std::int32_t theirFaith = t->GetReligion();
+    const std::int32_t aurelian = GetReligionIndex("aurelian");
+    const std::int32_t verdant = GetReligionIndex("verdant");
+    const std::int32_t kharun = GetReligionIndex("kharun");
+    const std::int32_t ancestral = GetReligionIndex("ancestral");
+    ASSERT_GE(std::min({aurelian, verdant, kharun, ancestral}), 0);
+
+    struct Case {
+        const char* what;
+        std::int32_t country, province;
+        float plusOverOther;  // in claim slopes, over a faith of another group
+        float slopeFactor;    // the claim slope against that of a shared faith
+    };
+    const Case cases[] = {
+        {"one faith", aurelian, aurelian, 2.0f, 1.0f},
+        {"one group and subgroup", verdant, aurelian, 2.0f, 1.0f},
+        {"another group", kharun, aurelian, 0.0f, 1.0f},
+        {"an annexable faith", kharun, ancestral, 0.0f, 1.25f},
+    };
+    for (const Case& c : cases) {
+        t->SetReligion(c.province);
+        ai->GetReligionState().SetStateReligion(c.country);
+        const float here = priority();
+        const float m = claimSlope();
+        // The same province's faith held by the country: the shared faith's
+        // value and slope.
+        ai->GetReligionState().SetStateReligion(c.province);
+        const float shared = priority();
+        const float sharedSlope = claimSlope();
+        // The same province against a country of a faith of no kin.
+        ai->GetReligionState().SetStateReligion(c.province == kharun ? aurelian : kharun);
+        const float other = priority();
+        ASSERT_GT(sharedSlope, 0.0f) << c.what;
+        EXPECT_NEAR(m / sharedSlope, c.slopeFactor, 0.001f) << c.what;
+        if (c.slopeFactor == 1.0f) EXPECT_NEAR(here - other, c.plusOverOther * m, 0.01f * m) << c.what;
+        if (c.slopeFactor == 1.0f)
+            EXPECT_NEAR(shared - other, 2.0f * sharedSlope, 0.01f * sharedSlope) << c.what << ": the shared faith's 2";
+    }
+    t->SetReligion(theirFaith);
+    ai->GetReligionState().SetStateReligion(ownFaith);
+
+    // Listed as national in the country database: 5 more where nothing else
+    // of the step counted, and only with the religious flag enable_tot.
+    const bool ownFlags = GetReligionFlags() == nullptr;
+    if (ownFlags) CreateReligionFlags();
+    CKVReligionFlags* flags = GetReligionFlags();
+    ASSERT_NE(flags, nullptr);
+    const bool tot = flags->enableTot;
+    CountryRecord* record = GetCountryDB()->GetRecord(ai->GetIndex());
+    ASSERT_NE(record, nullptr);
+    const float m = claimSlope();
+    struct TotCase {
+        bool enableTot, listed;
+        float plus;
+    };
+    for (const TotCase& c : {TotCase{false, false, 0.0f}, TotCase{false, true, 0.0f}, TotCase{true, false, 0.0f},
+                             TotCase{true, true, 5.0f}}) {
+        flags->enableTot = false;
+        const float before = priority();
+        flags->enableTot = c.enableTot;
+        if (c.listed) AddNationalProvince(ai->GetIndex(), t->GetId());
+        EXPECT_NEAR(priority() - before, c.plus * m, 0.01f * m) << c.enableTot << c.listed;
+        record->nationalProvinces.Remove(t->GetId());
+    }
+    flags->enableTot = tot;
+    if (ownFlags) DestroyReligionFlags();
+}
+
+TEST_F(GeneralsTest, TheDefenceThreatCountsAFaithOfOneGroupAndSubgroupAsTheCountrysOwn) {
+    const std::int32_t aurelian = GetReligionIndex("aurelian");
+    const std::int32_t verdant = GetReligionIndex("verdant");
+    const std::int32_t kharun = GetReligionIndex("kharun");
+    ASSERT_GE(std::min({aurelian, verdant, kharun}), 0);
+    // The troops' strength reads the technology tables.
+    const bool ownTables = GetTechnologyEntry(TechBranch::Land, 0) == nullptr;
+    if (ownTables) LoadTechnologyTables();
+    // Every neighbour of the country keeps the aurelian faith and an army.
+    std::vector<std::pair<CKVCountry*, std::int32_t>> faiths;
+    std::vector<CKVUnit*> armies;
+    for (std::int32_t index : game.Countries())
+        if (CKVCountry* c = GetCountryByIndex(index); c != nullptr && c != ai) {
+            faiths.emplace_back(c, c->GetReligion());
+            c->GetReligionState().SetStateReligion(aurelian);
+            const CProvince* capital = c->GetCapitalProvince();
+            if (capital == nullptr) continue;
+            auto* army = new CKVLandUnit(c);
+            army->CKVDynamicObject::AssignNewID();
+            army->counts[2] = 5000.0f;
+            army->morale = 1.0f;
+            c->units.AddTail(army);
+            army->SetLocation(capital->GetId());
+            armies.push_back(army);
+        }
+    const std::int32_t ownFaith = ai->GetReligion();
+    auto threats = [&](std::int32_t faith) {
+        ai->GetReligionState().SetStateReligion(faith);
+        std::vector<float> all;
+        for (CAIAgent* agent : king->GetGenerals())
+            if (CAIGeneral* general = AsGeneral(agent))
+                if (CAIDefendPlan* defend = general->GetDefendPlan()) {
+                    defend->UpdateThreat();
+                    all.push_back(defend->GetThreat());
+                }
+        return all;
+    };
+    const std::vector<float> same = threats(aurelian);
+    const std::vector<float> kin = threats(verdant);
+    const std::vector<float> other = threats(kharun);
+    ai->GetReligionState().SetStateReligion(ownFaith);
+    for (auto& [country, faith] : faiths) country->GetReligionState().SetStateReligion(faith);
+    for (CKVUnit* army : armies) {
+        if (CProvince* at = GetProvince(army->location); at != nullptr && at->units != nullptr) at->units->Remove(army);
+        army->owner->units.Remove(army);
+        delete army;
+    }
+    if (ownTables) FreeTechnologyTables();
+    ASSERT_FALSE(same.empty());
+    bool threatened = false;
+    for (std::size_t i = 0; i < same.size(); ++i) {
+        EXPECT_FLOAT_EQ(kin[i], same[i]) << "general " << i << ": one group and subgroup";
+        if (other[i] > same[i]) threatened = true;
+    }
+    EXPECT_TRUE(threatened) << "a neighbour of another faith weighs more";
 }
 
 // The base a general chooses is the first province of its area with the

@@ -160,6 +160,29 @@ TEST_F(ProposalAnswerTest, ALoanGoneBeforeItsDueDateIsNotAnswered) {
     EXPECT_EQ(ai->GetAnswerCount(kAnswerLoanDue, true) + ai->GetAnswerCount(kAnswerLoanDue, false), 0);
 }
 
+// A proposal reaches the country as an event; only kind 7, to share what
+// each has explored, is answered.
+TEST_F(ProposalAnswerTest, AProposalEventIsAnsweredOnlyForSharingExploration) {
+    ASSERT_NE(ai, nullptr);
+    struct Case {
+        std::int32_t kind;
+        std::int32_t answers;
+    };
+    const Case cases[] = {{1, 0}, {6, 0}, {8, 0}, {7, 1}};
+    for (const Case& c : cases) {
+        GetScheduler().DropInputEvents();
+        const std::int32_t counted =
+            ai->GetAnswerCount(kAnswerExploration, false) + ai->GetAnswerCount(kAnswerExploration, true);
+        CKVTwoCountryEvent proposal(_CKVEVT_PROPOSAL_, ai->GetID(), c.kind, proposer);
+        EXPECT_EQ(ai->HandleEvent(&proposal), kEventTaken) << c.kind;
+        EXPECT_EQ(CountWaitingAIDecisions(), c.answers) << c.kind;
+        EXPECT_EQ(ai->GetAnswerCount(kAnswerExploration, false) + ai->GetAnswerCount(kAnswerExploration, true),
+                  counted + c.answers)
+            << c.kind;
+    }
+    GetScheduler().DropInputEvents();
+}
+
 // The answers of a running king leave as the next frame's input, one per
 // proposal; an alliance of a type with no rule of its own is declined.
 TEST_F(ProposalAnswerTest, InvitationsByTypeAndTheJoinRequestsPendingFlag) {

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "ai/attack_plans.h"
+#include "ai/king.h"
 #include "ai/province_values.h"
 #include "ai/unit_orders.h"
 #include "core/defines.h"
@@ -148,6 +151,62 @@ TEST_F(TargetValuesTest, NeighbourStrengthSumsHostileAndOwnUnitsOfTheSameKind) {
     beside_->units->Remove(theirs);
     enemy->units.Remove(theirs);
     delete theirs;
+}
+
+TEST_F(TargetValuesTest, AConquestEstimateTakesTheHighestRankedHostileLeaderAroundItsTarget) {
+    std::vector<CProvince*> around;
+    for (std::int32_t i = 0; i < target_->GetNeighbourCount() && around.size() < 2; ++i)
+        if (CProvince* n = GetProvince(target_->GetNeighbour(i)); n != nullptr && n->IsLand()) around.push_back(n);
+    ASSERT_EQ(around.size(), 2u) << "the target has two land neighbours";
+    CKVCountry* enemy = target_->GetOwner();
+    ai->GetDiplomacy()->SetAtWar(enemy->GetIndex(), true);
+    enemy->GetDiplomacy()->SetAtWar(ai->GetIndex(), true);
+    std::vector<CKVUnit*> armies;
+    for (CProvince* at : around) {
+        auto* army = new CKVLandUnit(enemy);
+        army->CKVDynamicObject::AssignNewID();
+        army->counts[2] = 4000.0f;
+        army->morale = 1.0f;
+        enemy->units.AddTail(army);
+        army->SetLocation(at->GetId());
+        armies.push_back(army);
+    }
+    auto* conquer = new CAIConquerPlan(king);
+    conquer->SetParent(king);
+    conquer->CAIMilitaryPlan::SetTarget(target_);
+    // The skills go with one rank or the other: the estimate follows the
+    // leader of the higher rank value.
+    struct Case {
+        std::int32_t firstRank, secondRank;
+        std::int8_t firstSkill, secondSkill;
+    };
+    const Case cases[] = {{1, 5, 6, 0}, {1, 5, 0, 6}, {5, 1, 6, 0}};
+    std::vector<float> required;
+    for (const Case& c : cases) {
+        CKVLeader& first = armies[0]->GetDefaultLeader();
+        CKVLeader& second = armies[1]->GetDefaultLeader();
+        first.rank = c.firstRank;
+        second.rank = c.secondRank;
+        first.fire = first.shock = c.firstSkill;
+        second.fire = second.shock = c.secondSkill;
+        float fire = 0.0f;
+        float shock = 0.0f;
+        CKVLeader* leader = SumHostileStrengthAround(plan_, *target_, fire, shock);
+        EXPECT_EQ(leader, c.firstRank > c.secondRank ? &first : &second);
+        EXPECT_NEAR(fire, armies[0]->GetFire() + armies[1]->GetFire(), 0.01f);
+        EXPECT_NEAR(shock, armies[0]->GetShock() + armies[1]->GetShock(), 0.01f);
+        required.push_back(conquer->EstimateRequiredStrength());
+    }
+    ASSERT_GT(required[0], 0.0f);
+    EXPECT_LT(required[0], required[1]) << "the skilled leader of rank 5 asks for more";
+    EXPECT_GT(required[2], required[0]) << "the skilled leader of rank 5 asks for more";
+    for (CKVUnit* army : armies) {
+        if (CProvince* at = GetProvince(army->location); at != nullptr && at->units != nullptr) at->units->Remove(army);
+        enemy->units.Remove(army);
+        delete army;
+    }
+    ai->GetDiplomacy()->SetAtWar(enemy->GetIndex(), false);
+    enemy->GetDiplomacy()->SetAtWar(ai->GetIndex(), false);
 }
 
 }  // namespace

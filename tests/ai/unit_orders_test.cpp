@@ -294,3 +294,41 @@ TEST_F(UnitOrdersTest, InATutorialClaimAndMoveLeavesTheUnitAlone) {
 }
 
 }  // namespace
+
+TEST_F(UnitOrdersTest, TheKingJoinsItsIdleUnitsStandingTogetherBeforeHandingThemOut) {
+    ASSERT_NE(sea_, nullptr);
+    using Hand = void (*)(CAIKing&, CKVUnit*);
+    struct Case {
+        const char* what;
+        bool fleet;
+        Hand hand;
+    };
+    const Case cases[] = {
+        {"a fleet handed to the king", true, [](CAIKing& k, CKVUnit* u) { k.AddFleet(u); }},
+        {"an army handed to the king", false, [](CAIKing& k, CKVUnit* u) { k.AddArmy(u); }},
+        {"an army out of a fight", false, [](CAIKing& k, CKVUnit* u) { k.OnArmyLeavesCombat(u); }},
+        {"a fleet out of a fight", true, [](CAIKing& k, CKVUnit* u) { k.OnFleetLeavesCombat(u); }},
+        {"an army placed", false, [](CAIKing& k, CKVUnit* u) { k.OnArmyPlaced(u); }},
+        {"a fleet placed", true, [](CAIKing& k, CKVUnit* u) { k.OnFleetPlaced(u); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GetScheduler().DropInputEvents();
+        const std::int32_t at = c.fleet ? sea_->GetId() : home_->GetId();
+        CKVUnit* waiting = c.fleet ? PlaceFleet(at, 3.0f) : PlaceArmy(at, 3000.0f);
+        CKVUnit* unit = c.fleet ? PlaceFleet(at, 2.0f) : PlaceArmy(at, 2000.0f);
+        c.hand(*king, unit);
+        EXPECT_EQ(QueuedRequests().merges, 1);
+        EXPECT_EQ(waiting->owningAgent, nullptr) << "merged away into the unit";
+        EXPECT_EQ(unit->owningAgent, king);
+        // Out of the way of the next case.
+        for (CKVUnit* u : {waiting, unit}) {
+            if (c.fleet)
+                king->RemoveFleet(u);
+            else
+                king->RemoveArmy(u);
+            u->owningAgent = nullptr;
+        }
+    }
+    GetScheduler().DropInputEvents();
+}

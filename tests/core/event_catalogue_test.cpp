@@ -74,22 +74,23 @@ TEST(EventCatalogue, HasTheShapeOfTheProtocol) {
     EXPECT_EQ(GetEventTypeInfo(-1), nullptr);
     EXPECT_EQ(GetEventTypeInfo(387), nullptr);
 
-    EXPECT_EQ(withTextOrClass, 375);
-    EXPECT_EQ(withNeither, (std::vector<int>{4, 7, 12, 16, 45, 194, 195, 256, 276, 353, 374, 375}));
+    // Id 45 carries a country's proposal to another.
+    EXPECT_EQ(withTextOrClass, 376);
+    EXPECT_EQ(withNeither, (std::vector<int>{4, 7, 12, 16, 194, 195, 256, 276, 353, 374, 375}));
     EXPECT_EQ(bothBlanks, 163);
     EXPECT_EQ(leadingOnly, 24);
     EXPECT_EQ(trailingOnly, 1);
-    EXPECT_EQ(noBlanks, 119);
+    EXPECT_EQ(noBlanks, 120);
     EXPECT_EQ(idsPerClass.size(), 109u) << "classes a receiving machine builds";
     EXPECT_EQ(idsPerClass[EventClass::kGeneric], 35);
     EXPECT_EQ(idsPerClass[EventClass::kProv], 19);
-    EXPECT_EQ(idsPerClass[EventClass::kTwoCountry], 28);
+    EXPECT_EQ(idsPerClass[EventClass::kTwoCountry], 29);
     EXPECT_EQ(idsPerClass[EventClass::kInt], 19);
 }
 
 TEST(EventCatalogue, RefusesExactlyTheLocalAndUnusedIds) {
-    const std::set<int> refused = {4,  7,  12, 13,  14,  15,  16,  17,  18,  19,  21,
-                                   25, 45, 83, 194, 195, 215, 256, 276, 353, 374, 375};
+    const std::set<int> refused = {4,  7,  12,  13,  14,  15,  16,  17,  18,  19, 21,
+                                   25, 83, 194, 195, 215, 256, 276, 353, 374, 375};
     for (int id = 0; id <= kLastEventTypeId; ++id)
         EXPECT_EQ(HasNetworkForm(id), refused.count(id) == 0) << id;
     EXPECT_FALSE(HasNetworkForm(-1));

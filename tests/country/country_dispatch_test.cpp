@@ -118,9 +118,9 @@ TEST_F(DispatchTest, EachTypeIdReachesItsOperation) {
 #include "country/country_dispatch_table.inc"
 #undef COUNTRY_HANDLER
     };
-    // 186 by the table, six by hand (god mode twice, the minister twice,
+    // 187 by the table, six by hand (god mode twice, the minister twice,
     // victory points, missions).
-    EXPECT_EQ(std::size(table) + 6, 192u);
+    EXPECT_EQ(std::size(table) + 6, 193u);
     const std::set<int> notTaken = {22, 23, 24, 53, 54, 80, 180, 196, 386};
     for (const auto& [id, name] : table) {
         const int answer = Deliver(static_cast<std::uint16_t>(id));

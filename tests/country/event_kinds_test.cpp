@@ -116,7 +116,7 @@ TEST_F(EventKindsTest, EveryIdRoundTripsThroughPacketBytes) {
         }
         ++ids;
     }
-    EXPECT_EQ(ids, 362);
+    EXPECT_EQ(ids, 363);
 }
 
 // Ids whose senders use another kind than the class built on receipt: the

@@ -13,6 +13,7 @@
 #include "ai/ai_country.h"
 #include "ai/build_unit_plans.h"
 #include "ai/expansion_minister.h"
+#include "ai/generals.h"
 #include "ai/king.h"
 #include "ai/plan.h"
 #include "ai/request.h"
@@ -584,6 +585,7 @@ void HeadlessGame::AfterFrame() {
     for (const std::int32_t annexed : peaceAnnexations_)
         if (GetCountryByIndex(annexed) == nullptr) ++summary_.annexationsByPeace;
     peaceAnnexations_.clear();
+    summary_.aiRevoltsAnswered = GetRevoltsAnsweredCount();
     const GameDate today = GetCurrentDate();
     CountDay(today);
     if (today.year != lastYear_) {
@@ -651,6 +653,15 @@ void HeadlessGame::Observe(const CKVEvent& event) {
             ++summary_.aiMoveOrders;
     } else if (type == _CKVEVT_EXECUTE_EVENT_ && event.GetTarget().type == kIdTypeGameEvent) {
         ++summary_.eventsFired;
+    } else if (type == _CKVEVT_EXEC_CHANGE_RELIGION_ && event.GetTarget().type == kIdTypeCountry) {
+        if (const CKVCountry* country = GetCountryByIndex(event.GetTarget().id); country != nullptr && country->IsAIControlled())
+            ++summary_.aiReligionChanges;
+    } else if (type == _CKVEVT_REQUEST_MERGE_) {
+        CKVUnitMergeEventData data;
+        if (!ReadEventAs(event, data)) return;
+        if (const CKVUnit* unit = ResolveUnit(data.unit);
+            unit != nullptr && unit->IsFleet() && unit->owner != nullptr && unit->owner->IsAIControlled())
+            ++summary_.aiFleetMerges;
     } else if (type == _CKVEVT_SEND_MISSIONARY_ && event.GetTarget().type == kIdTypeCountry) {
         if (const CKVCountry* country = GetCountryByIndex(event.GetTarget().id); country != nullptr && country->IsAIControlled())
             ++summary_.aiMissionaries;
@@ -882,6 +893,7 @@ const HeadlessSummary& HeadlessGame::Summary() {
     summary_.agentsAlive = GetLiveAgentCount();
     summary_.garrisonsRunning = 0;
     summary_.strandedRecalls = 0;
+    summary_.aiRevoltsAnswered = GetRevoltsAnsweredCount();
     summary_.aiPirateHunts = 0;
     for (std::int32_t& n : summary_.aiNavalPlans) n = 0;
     for (auto& kind : summary_.aiAnswers) kind[0] = kind[1] = 0;
@@ -993,6 +1005,9 @@ const std::vector<SummaryColumn>& SummaryColumns() {
         {"sieges", [](const S& s) -> std::int64_t { return s.sieges; }},
         {"orders", [](const S& s) -> std::int64_t { return s.aiMoveOrders; }},
         {"missionaries", [](const S& s) -> std::int64_t { return s.aiMissionaries; }},
+        {"religions", [](const S& s) -> std::int64_t { return s.aiReligionChanges; }},
+        {"revolts", [](const S& s) -> std::int64_t { return s.aiRevoltsAnswered; }},
+        {"fleetmerges", [](const S& s) -> std::int64_t { return s.aiFleetMerges; }},
         {"events", [](const S& s) -> std::int64_t { return s.eventsFired; }},
     };
     return columns;

@@ -143,8 +143,13 @@ struct HeadlessSummary {
     // Kings started since the game was built, and agents alive now.
     std::int32_t kingsStarted = 0;
     std::int32_t agentsAlive = 0;
-    // Missionaries sent by computer-run countries.
+    // Missionaries sent by computer-run countries; their changes of state
+    // religion; the revolts their generals answered with a plan; the
+    // merges of their fleets asked for.
     std::int32_t aiMissionaries = 0;
+    std::int32_t aiReligionChanges = 0;
+    std::int32_t aiRevoltsAnswered = 0;
+    std::int32_t aiFleetMerges = 0;
     // Provinces that changed owners (event 142); move orders (event 52) for
     // computer-run countries' units; sieges switched to an assault; the
     // garrison plans running now; the stranded armies the kings recalled.

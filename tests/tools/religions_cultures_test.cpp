@@ -105,6 +105,32 @@ TEST_F(SampleReligionsTest, EverythingReadsWithoutAMessage) {
     }
 }
 
+// The computer player's faith flags: a faith it may leave must lead
+// somewhere (an allowed conversion), and each flag is set on some faith so
+// that its rule acts in the sample campaign.
+TEST_F(SampleReligionsTest, TheComputerPlayersFaithFlagsAreSetWhereTheyAct) {
+    struct Case {
+        const char* religion;
+        bool change;
+        bool national;
+        bool mission;
+    };
+    const Case cases[] = {
+        {"aurelian", false, false, false}, {"verdant", false, false, false}, {"solennist", true, false, false},
+        {"kharun", false, false, false},   {"ishvar", true, false, false},   {"mevrani", false, false, false},
+        {"oshenai", false, true, false},   {"taovan", true, false, false},   {"ancestral", false, false, true},
+        {"skyhearth", false, false, true},
+    };
+    for (const Case& c : cases) {
+        const ReligionRecord* religion = GetReligionRecord(GetReligionIndex(c.religion));
+        ASSERT_NE(religion, nullptr) << c.religion;
+        EXPECT_EQ(religion->aiChange, c.change) << c.religion;
+        EXPECT_EQ(religion->aiNational, c.national) << c.religion;
+        EXPECT_EQ(religion->aiMission, c.mission) << c.religion;
+        if (c.change) EXPECT_TRUE(HasAllowedConversion(religion->index)) << c.religion;
+    }
+}
+
 // Provinces read their religion and culture from provinces.txt; owner
 // areas built over the whole sample world stay consistent through random
 // conquests.

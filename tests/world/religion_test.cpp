@@ -72,7 +72,7 @@ TEST_F(ReligionTest, ValuesDefaultsAndColours) {
         "plain = { }\n"
         "full = { color = GOLD papacy = yes force_conversion = no defender = no tech_speed = 5 "
         "stability_cost = 12 missionary_sprite = 3 slaves_effect = 0.5 province_religion = PLAIN "
-        "papacy = { yes } whiteman = Yes }\n"
+        "papacy = { yes } whiteman = Yes ai_change = yes ai_national = yes ai_mission = yes }\n"
         "watery = { color = water province_religion = nowhere }\n");
     const ReligionRecord& plain = Religion("plain");
     EXPECT_EQ(plain.colour, 26);
@@ -86,6 +86,9 @@ TEST_F(ReligionTest, ValuesDefaultsAndColours) {
     EXPECT_FLOAT_EQ(plain.stabilityCost, 25.0f) << "the define's default";
     EXPECT_EQ(plain.missionarySprite, 1);
     EXPECT_EQ(plain.provinceReligion, plain.index);
+    EXPECT_FALSE(plain.aiChange);
+    EXPECT_FALSE(plain.aiNational);
+    EXPECT_FALSE(plain.aiMission);
 
     const ReligionRecord& full = Religion("full");
     EXPECT_EQ(full.colour, 3);
@@ -98,6 +101,10 @@ TEST_F(ReligionTest, ValuesDefaultsAndColours) {
     EXPECT_EQ(full.missionarySprite, 3);
     EXPECT_FLOAT_EQ(full.slavesEffect, 0.5f);
     EXPECT_EQ(full.provinceReligion, plain.index);
+    // The computer player's three flags have keys of their own.
+    EXPECT_TRUE(full.aiChange);
+    EXPECT_TRUE(full.aiNational);
+    EXPECT_TRUE(full.aiMission);
 
     const ReligionRecord& watery = Religion("watery");
     EXPECT_EQ(watery.colour, 26) << "only records 0 to 25 are matched";

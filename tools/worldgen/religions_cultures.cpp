@@ -1,7 +1,10 @@
 // The religions and cultures of the sample world:
 //   db\religions\religions.txt: ten religions in four groups, with
 //     subgroups and their heads, every key used somewhere and the six pair
-//     lists;
+//     lists; the computer player may leave the younger faiths (solennist,
+//     ishvar, taovan: ai_change), keeps to its own land under the insular
+//     oshenai (ai_national) and sends its missionaries to the wild faiths
+//     first (ai_mission);
 //   db\religions\global_flags.txt: "flag_start" with every key (tolerance
 //     rows with redirects included) and the numbered sections 1 and 2;
 //   db\cultures.txt: thirty cultures, their colours named from the
@@ -75,23 +78,24 @@ constexpr Religion kReligions[] = {
      "\tallowed_conversion = { aurelian }\n\tconflict = { aurelian }\n"},
     {"solennist", "luminist", "solennist", "ivory",
      "\tpredominance = yes\n\tannex_same_penalty = yes\n\tannex_other_penalty = yes\n"
-     "\tdiplomats = 1\n\tglobal_tax_modifier = 0.05\n\tallowed_conversion = { aurelian }\n"},
+     "\tdiplomats = 1\n\tglobal_tax_modifier = 0.05\n\tallowed_conversion = { aurelian }\n"
+     "\tai_change = yes\n"},
     {"kharun", "tethric", "kharun", "crimson",
      "\tdefender = yes\n\tland_morale = 0.1\n\tcoastalprovince_bonus = yes\n"
      "\tallowed_conversion = { ishvar }\n\twar = { aurelian }\n\theretic = { ishvar }\n"},
     {"ishvar", "tethric", "kharun", "amber",
      "\tdefectprovinceto_penalty = yes\n\tnaval_morale = 0.1\n\tmissionary_placement_penalty = no\n"
-     "\tallowed_conversion = { kharun }\n\tincome_bonus = { kharun }\n"},
+     "\tallowed_conversion = { kharun }\n\tincome_bonus = { kharun }\n\tai_change = yes\n"},
     {"mevrani", "tethric", "mevrani", "teal",
      "\tprovince_nationalism = no\n\tcolonists = 1\n\taggressiveness = { oshenai }\n"},
     {"oshenai", "vashti", "oshenai", "indigo",
-     "\treveal_map = no\n\tslaves_effect = 0.2\n\tallowed_conversion = { taovan }\n"},
+     "\treveal_map = no\n\tslaves_effect = 0.2\n\tallowed_conversion = { taovan }\n\tai_national = yes\n"},
     {"taovan", "vashti", "taovan", "violet",
-     "\tpredominance = yes\n\tmissionary_sprite = 2\n\tallowed_conversion = { oshenai }\n"},
+     "\tpredominance = yes\n\tmissionary_sprite = 2\n\tallowed_conversion = { oshenai }\n\tai_change = yes\n"},
     {"ancestral", "wildfaith", "ancestral", "umber",
-     "\tannexable = yes\n\twhiteman = no\n\tdefender = no\n\tforce_conversion = no\n"},
+     "\tannexable = yes\n\twhiteman = no\n\tdefender = no\n\tforce_conversion = no\n\tai_mission = yes\n"},
     {"skyhearth", "wildfaith", "skyhearth", "moss",
-     "\tannexable = yes\n\twhiteman = yes\n\tdefender = no\n"},
+     "\tannexable = yes\n\twhiteman = yes\n\tdefender = no\n\tai_mission = yes\n"},
 };
 
 // Cultures: name and the colour name of each (30 cultures over 26 colours).
