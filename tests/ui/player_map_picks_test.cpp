@@ -713,7 +713,7 @@ TEST_F(PlayerMapPicksTest, TheTruceAndAttritionNotifiersNameTheirCauses) {
     player->DrawPass(4);
     detail = player->GetNotifierDetail(truceAt.x + 4, truceAt.y + 4);
     ASSERT_NE(detail, nullptr);
-    EXPECT_NE(std::string(detail).find("Blue Fleet 2.0%\n"), std::string::npos) << detail;
+    EXPECT_NE(std::string(detail).find("Blue Fleet 2.0\\%\n"), std::string::npos) << detail;
     EXPECT_TRUE(GetFleetsWithAttrition().Contains(&fleet));
 }
 
