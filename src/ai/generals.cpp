@@ -909,7 +909,7 @@ void CAIGeneral::OnRevolt(CProvince* province) {
 
 void CAIGeneral::OnUnitFinished(CKVUnit* unit) {
     // Kind 27 names the rebel army just raised; the revolt is where it stands.
-    if (unit != nullptr) OnRevolt(ProvinceAt(unit->location));
+    if (unit != nullptr) OnRevolt(GeneralsProvinceAt(unit->location));
 }
 
 void CAIGeneral::OnProvinceControlChanged(CKVCountry* /*country*/, CProvince* province) {

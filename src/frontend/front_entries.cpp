@@ -1,6 +1,7 @@
 #include "frontend/front_entries.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "core/event_ids.h"
 #include "core/mod_file.h"
 #include "core/new_text.h"
+#include "country/countrydb.h"
 #include "frontend/config_record.h"
 #include "frontend/new_front_end.h"
 #include "game/scenario_information.h"
@@ -228,10 +230,20 @@ bool CPlayerEntry::HitTest(std::int32_t px, std::int32_t py) {
 int CPlayerEntry::Draw(std::int32_t /*pass*/) {
     CImage* back = target != nullptr ? target : CVideo::GetBackBuffer();
     if (font_ == nullptr || back == nullptr) return 0;
-    if (clickedMark != 0)
-        back->FadeRect(20, Rect{x, y, x + GetWidth() + 20, y + GetHeight()});
-    font_->DrawLeftShadowed(shown_.c_str(), x, y, *back,
-                            GetInterfaceColour(highlighted != 0 ? kColourHighlighted : kColourStandard));
+    if (clickedMark != 0) back->FadeRect(20, Rect{x, y, x + kShownWidth, y + font_->GetLineHeight()});
+    font_->DrawLeftShadowed(shown_.c_str(), x, y, *back, GetInterfaceColour(kColourInfo));
+    // The country the player chose, or that there is none yet.
+    const NetPlayerSlot* players = CNetwork::GetSessionPlayers();
+    const std::int32_t country = players != nullptr && value >= 0 && value < kMaxNetPlayers ? players[value].country : -1;
+    if (country <= 0) {
+        font_->DrawRight(::GetText("FESTR_NOSELECTION"), x + kShownWidth, y, *back,
+                         GetInterfaceColour(FindInterfaceColourIndex("front_noselection")));
+    } else {
+        std::string tag = ::GetText(CountryTagFromIndex(country));
+        for (char& c : tag) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        font_->DrawRight(tag.c_str(), x + kShownWidth, y, *back,
+                         GetInterfaceColour(FindInterfaceColourIndex("front_info")));
+    }
     return 0;
 }
 
@@ -253,8 +265,59 @@ int CFEShieldButton::Draw(std::int32_t pass) {
     } else if (disabled != 0) {
         Enable();
     }
-    SetTargetImage(CVideo::GetBackBuffer());
-    return CKVBtn::Draw(pass);
+    CImage* back = CVideo::GetBackBuffer();
+    SetTargetImage(back);
+    const Point at = GetPosition();
+    const std::int32_t cx = at.x + GetFrameWidth() / 2;
+    const std::int32_t bottom = at.y + GetHeight();
+    shownLagDots_ = 0;
+    showsLagging_ = false;
+    if (back != nullptr) DrawOtherPlayers(*back, cx, at.y);
+    CKVBtn::Draw(pass);
+    // The country's name under the shield.
+    CFont* font = GetFont("14.bmp");
+    if (font == nullptr || back == nullptr) return 0;
+    std::int32_t colour = kColourChosen;
+    if (disabled != 0)
+        colour = kColourDisabled;
+    else if (state != 0 || hover != 0)
+        colour = kColourHighlighted;
+    std::int32_t y = bottom;
+    if (crowded != 0) {
+        const std::int32_t turn = ((cx % 72) + 72) % 72;
+        y += turn < 24 ? 12 : turn < 48 ? 24 : 0;
+    }
+    font->DrawCentredShadowed(::GetText(CountryTagFromIndex(country_)), cx, y, *back, GetInterfaceColour(colour));
+    return 0;
+}
+
+void CFEShieldButton::DrawOtherPlayers(CImage& back, std::int32_t cx, std::int32_t top) {
+    const CDirectPlay* session = GetDirectPlay();
+    if (session == nullptr || !session->IsInSession()) return;
+    const std::int32_t local = session->GetLocalPlayerIndex();
+    const NetPlayerSlot* players = session->GetPlayerTable();
+    for (std::int32_t i = 0; i < kMaxNetPlayers; ++i) {
+        const NetPlayerSlot& slot = players[i];
+        if (i == local || slot.playerId == 0 || slot.country != country_) continue;
+        Disable();
+        const std::int32_t lag = slot.lag;
+        if (lag > 100) {
+            showsLagging_ = true;
+            if (CFont* font = GetFont("14.bmp"))
+                font->DrawCentredShadowed("Lagging", cx, top - 12, back,
+                                          GetInterfaceColour(FindInterfaceColourIndex("alert")));
+            continue;
+        }
+        const std::int32_t dots = lag <= 20 ? 5 : lag <= 40 ? 4 : lag <= 60 ? 3 : lag <= 80 ? 2 : 1;
+        shownLagDots_ = dots;
+        const std::int32_t width = dots_->GetFrameWidth();
+        dots_->SetTargetImage(&back);
+        dots_->SetFrame(dots - 1);
+        for (std::int32_t k = 0; k < dots; ++k) {
+            dots_->SetPosition(cx - dots * width / 2 + k * width, top - 12);
+            dots_->Draw(0);
+        }
+    }
 }
 
 // ---------------------------------------------------------- options box

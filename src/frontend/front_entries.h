@@ -120,12 +120,25 @@ public:
     int Draw(std::int32_t pass) override;
 
     std::int32_t GetCountry() const { return country_; }
+    // What the last draw showed over the shield: the dots of a player's lag
+    // (0 none), or the word that the player lags.
+    std::int32_t GetShownLagDots() const { return shownLagDots_; }
+    bool ShowsLagging() const { return showsLagging_; }
 
     std::uint8_t locked = 0;
+    // More than nine nations stand in the row: the names step down in
+    // turns so that neighbours do not overlap.
+    std::uint8_t crowded = 0;
 
 private:
+    // The lag of every other player of the session who chose this country,
+    // over the shield; the shield cannot be taken then.
+    void DrawOtherPlayers(CImage& back, std::int32_t cx, std::int32_t top);
+
     std::int32_t country_ = 0;
     std::unique_ptr<CSprite> dots_;
+    std::int32_t shownLagDots_ = 0;
+    bool showsLagging_ = false;
 };
 
 // The game-options box: one row per game option, then the scenario's own

@@ -250,6 +250,7 @@ std::unique_ptr<CFEShieldButton> CFrontendScenario::MakeShield(std::int32_t slot
     auto shield = std::make_unique<CFEShieldButton>(small ? GetSmallShieldPath(country) : GetShieldPicturePath(country),
                                                     country);
     shield->SetPosition(x0 + step * slot, oy + 27);
+    shield->crowded = small ? 1 : 0;
     return shield;
 }
 
@@ -310,7 +311,10 @@ int CFrontendScenario::HandleShields(CKVEvent* event) {
         if (shield == nullptr || shield->disabled != 0) continue;
         if (event->GetType() == _CKVEVT_MOUSERBUP_ && IsFrontEndAuthority() && input.input &&
             shield->HitTest(input.x, input.y)) {
-            menu_ = std::make_unique<CKVCountryChangeMenu>(shield->GetCountry(), header_->countriesInPlay, *this);
+            // The header's selectable countries that no shield shows yet.
+            std::vector<std::int32_t> selectable;
+            header_->selectable.ForEach([&selectable](std::int32_t index) { selectable.push_back(index); });
+            menu_ = std::make_unique<CKVCountryChangeMenu>(shield->GetCountry(), selectable, *this);
             return 3;
         }
         if (shield->HandleEvent(event) == 0) continue;

@@ -848,16 +848,15 @@ int CFrontEndHost::Draw(std::int32_t pass) {
     CImage* back = CVideo::GetBackBuffer();
     scenarioList_->SetTarget(back);
     scenarioList_->Draw(pass);
-    // Each running transfer's progress beside its player's row.
+    // Every running transfer's progress, a bar 12 pixels high a slot from
+    // the top of the player list down, the last ones on the lowest row.
     const std::int32_t ox = OffsetX();
     const std::int32_t oy = OffsetY();
-    CFont* font = GetFont("14.bmp");
-    const std::int32_t rowHeight = font != nullptr ? font->GetLineHeight() : 16;
     bar_->SetTarget(back);
     for (std::int32_t slot = 0; slot < kMaxNetPlayers; ++slot) {
         const CFrontFileHost* transfer = transfers_->Get(slot);
-        if (transfer == nullptr || slot >= 8) continue;
-        bar_->SetPosition(ox + 36, oy + 420 + slot * rowHeight + rowHeight - 3);
+        if (transfer == nullptr) continue;
+        bar_->SetPosition(ox + 36, oy + std::min(420 + 12 * slot, 570));
         bar_->SetPercent(transfer->GetPercent());
         bar_->SetValue(transfer->GetPercent() * 10);
         bar_->Draw(pass);
@@ -869,12 +868,7 @@ int CFrontEndHost::Draw(std::int32_t pass) {
 
 // ---- The client lobby ------------------------------------------------------------------
 
-CFrontEndClient::CFrontEndClient() : CFrontEndLobby(false) {
-    receiver_ = std::make_unique<CFrontFileClient>();
-    const InterfaceColour gradient = GetInterfaceColourRGB(LobbyPagesColour("scorebar_gradient"));
-    bar_ = std::make_unique<CScoreBar>(100, 150, gradient.red, gradient.green, gradient.blue);
-    bar_->SetHeight(12);
-}
+CFrontEndClient::CFrontEndClient() : CFrontEndLobby(false) { receiver_ = std::make_unique<CFrontFileClient>(); }
 
 CFrontEndClient::~CFrontEndClient() = default;
 
@@ -1123,15 +1117,18 @@ int CFrontEndClient::HandleEvent(CKVEvent* event) {
 
 int CFrontEndClient::Draw(std::int32_t pass) {
     DrawLobby(pass, "FESTR_WAITSCENARIO");
-    if (receiver_->IsReceiving()) {
-        const std::int32_t ox = OffsetX();
-        const std::int32_t oy = OffsetY();
-        const std::int32_t percent = receiver_->GetPercent();
-        bar_->SetTarget(CVideo::GetBackBuffer());
-        bar_->SetPosition(ox + 435, oy + 240);
-        bar_->SetPercent(percent);
-        bar_->SetValue(percent);
-        bar_->Draw(pass);
+    // The share of the host's save received so far, until the file is whole
+    // or this player has chosen a country.
+    const CDirectPlay* session = Session();
+    const std::int32_t slot = std::clamp(LocalSlot(), 0, kMaxNetPlayers - 1);
+    const bool chosen = session != nullptr && session->GetPlayerTable()[slot].country > 0;
+    CImage* back = CVideo::GetBackBuffer();
+    CFont* font = GetFont("14.bmp");
+    if (!chosen && receiver_->GetSize() > 0 && receiver_->GetReceived() != receiver_->GetSize() && font != nullptr &&
+        back != nullptr) {
+        char percent[16];
+        std::snprintf(percent, sizeof percent, "%d", static_cast<int>(receiver_->GetPercent()));
+        font->DrawLeft(percent, OffsetX() + 170, OffsetY() + 410, *back, GetInterfaceColour(Colour("front_info")));
     }
     return 0;
 }

@@ -239,7 +239,6 @@ private:
     void TakeOptionList(CKVEvent* event);
 
     std::unique_ptr<CFrontFileClient> receiver_;
-    std::unique_ptr<CScoreBar> bar_;
     std::int32_t playerCountMemo_ = 0;
     std::uint8_t banned_ = 0;
 };

@@ -276,6 +276,7 @@ CKVTutorial::CKVTutorial(std::int32_t index) : CKVPlayer(index) {}
 CKVTutorial::~CKVTutorial() {
     RemoveWindows();
     RemoveArrows();
+    if (scrollLocked_ != 0) CGameMapBase::SetScrollLocked(false);
 }
 
 bool CKVTutorial::KeepsButtonDisabled(std::int32_t id) const {
@@ -398,7 +399,13 @@ void CKVTutorial::RunStep() {
         currentStep_ = std::move(steps_.front());
         steps_.pop_front();
     }
-    if (RunCommand(*currentStep_)) currentStep_.reset();
+    if (!RunCommand(*currentStep_)) return;
+    // The step after a scroll lock has ended: the player scrolls again.
+    if (currentStep_->command != kTutLockScroll && scrollLocked_ != 0) {
+        scrollLocked_ = 0;
+        CGameMapBase::SetScrollLocked(false);
+    }
+    currentStep_.reset();
 }
 
 bool CKVTutorial::RunCommand(SPart& step) {
@@ -612,7 +619,11 @@ bool CKVTutorial::RunCommand(SPart& step) {
             return p != nullptr && p->GetController() == this;
         }
         case kTutIsProvinceSelected: return CGameMapBase::GetSelectedProvince() == step.amount;
-        case kTutLockScroll: scrollLocked_ = 1; return true;
+        case kTutLockScroll:
+            // The view stays where it is until the step after this one ends.
+            scrollLocked_ = 1;
+            CGameMapBase::SetScrollLocked(true);
+            return true;
         case kTutOfferRoyalMarriage:
         case kTutOfferAlliance:
             for (std::size_t i = 0; i + 1 < step.values.size(); i += 2) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <set>
+#include <string>
 
 #include "core/critical_error.h"
 #include "core/mod_file.h"
@@ -51,7 +53,12 @@ struct TextItem {
     unsigned char character = 0;            // the character or the break byte
     std::int32_t interfaceColour = -1;      // §Y and §W: the entry
     const unsigned char* digits = nullptr;  // §rgb and %rgb: the three digits
+    // A colour escape cut short by the text's end or whose three bytes are
+    // not all digits: a bare percent sign that a text meant to show.
+    bool malformed = false;
 };
+
+bool IsEscapeDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // Reads the item at p and moves p past it. Never reads past the text's
 // terminating zero: an escape cut short by it ends the text.
@@ -69,10 +76,12 @@ TextItem ReadTextItem(const unsigned char*& p) {
     if (c == kSectionSign || c == '%') {
         if (p[0] == 0 || p[1] == 0 || p[2] == 0) {
             while (*p != 0) ++p;
+            item.malformed = true;
             return item;
         }
         item.kind = TextItem::kColour;
         item.digits = p;
+        item.malformed = !IsEscapeDigit(p[0]) || !IsEscapeDigit(p[1]) || !IsEscapeDigit(p[2]);
         p += 3;
         return item;
     }
@@ -509,6 +518,23 @@ CFont* GetFont(const char* fileName) {
 
 // ----------------------------------------------------------------- drawing
 
+namespace {
+
+// The texts whose malformed escape the mod debug log has named, so that a
+// text drawn every frame is named once; a few hundred at most.
+std::set<std::string> g_malformedEscapeTexts;
+constexpr std::size_t kMalformedEscapeTextsNamed = 256;
+
+// Names a drawn text that holds a malformed colour escape: the percent sign
+// it meant to show ("\\%" draws one) swallowed the characters after it.
+void NoteMalformedEscape(const char* text) {
+    if (g_malformedEscapeTexts.size() >= kMalformedEscapeTextsNamed) return;
+    if (!g_malformedEscapeTexts.insert(text).second) return;
+    MOD_LOG("The text \"%s\" holds a malformed colour escape.\n", text);
+}
+
+}  // namespace
+
 std::int32_t DrawText(CFont& font, const char* text, std::int32_t x, std::int32_t y,
                       const Rect* clip, CImage& target, std::int32_t colour) {
     if (text == nullptr) return x;
@@ -540,6 +566,7 @@ std::int32_t DrawText(CFont& font, const char* text, std::int32_t x, std::int32_
             continue;
         }
         const TextItem item = ReadTextItem(p);
+        if (item.malformed) NoteMalformedEscape(text);
         if (item.kind == TextItem::kEnd) break;
         switch (item.kind) {
             case TextItem::kColour:

@@ -85,6 +85,10 @@ int CConfirmDialog::HandleEvent(CKVEvent* event) {
 }
 
 int CConfirmDialog::Draw(std::int32_t pass) {
+    // The box is drawn before the frame's windows, which go over it: the
+    // rows the windows took in the frame before are no hole in it (a window
+    // closed since left none).
+    ResetWindowRowSpans();
     frame_->SetPosition(x_, y_);
     frame_->Draw(pass);
     ok_->Draw(pass);

@@ -66,7 +66,11 @@ int CEndBox::HandleEvent(CKVEvent* event) {
     return CWindow::HandleEvent(event);
 }
 
-int CEndBox::Draw(std::int32_t pass) { return CScenarioWindow::Draw(pass); }
+int CEndBox::Draw(std::int32_t pass) {
+    // The countries every frame the box is shown, as the info box does.
+    DrawCountryList();
+    return CScenarioWindow::Draw(pass);
+}
 
 CEndBox& CEndBox::Open(std::int32_t country, std::int32_t winner) {
     g_kept.reset();

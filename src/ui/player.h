@@ -221,6 +221,10 @@ public:
     // The list the unit panel shows and the right-click menu acts on (the
     // selection unless a menu names its own).
     CKVUnitList& GetCurrentUnitList();
+    // Whether the selection is of fleets: their move orders, sounds and
+    // cursors; the first unit selected sets it.
+    bool IsNavalSelection() const { return navalSelection_ != 0; }
+    void SetNavalSelection(bool naval) { navalSelection_ = naval ? 1 : 0; }
 
     // ---- Right-click menus (ui/player_menus.cpp) ----
     // The open menu's input: 0 without one; a finished menu goes (3).

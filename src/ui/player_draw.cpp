@@ -13,6 +13,7 @@
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
 #include "game/game.h"
+#include "game/scenario_information.h"
 #include "military/unit.h"
 #include "shell/DirectDraw.h"
 #include "shell/font.h"
@@ -149,11 +150,8 @@ void CKVPlayer::DrawHandedOn(std::int32_t pass) {
             // the report covers the small screen.
             if (root != nullptr && LiveTopBar() != nullptr && root->GetWindows().Remove(topBar_)) topBarTakenOut_ = true;
             if (!reportHidesBar) {
-                if (bold != nullptr) {
-                    const std::int32_t header = Colour("iw_header");
-                    bold->DrawCentredShadowed(statusTitle_, kPlayerDrawSidebarWidth / 2, 70, *back, header);
-                    bold->DrawCentredShadowed(statusInfo_, kPlayerDrawSidebarWidth / 2, 84, *back, header);
-                }
+                // The status lines are drawn with the top bar, over the
+                // side bar's top picture that would cover them here.
                 if (root != nullptr && topBar_ != nullptr && topBarTakenOut_) {
                     root->GetWindows().AddHead(topBar_);
                     topBarTakenOut_ = false;
@@ -225,16 +223,25 @@ void CKVPlayer::DrawTopBar() {
     CFont* small = GetFont("14.bmp");
     CFont* big = GetFont("20bold.bmp");
     CInterfaceButtonSet* set = buttons_.get();
-    DrawButton(set, 64, 5);
+    // The side bar's top picture first: the shield, the buttons and the
+    // status lines stand on it.
     if (sidebarTop_ != nullptr) {
         sidebarTop_->SetPosition(0, 0);
         sidebarTop_->Draw(5);
     }
+    DrawButton(set, 64, 5);
     for (std::int32_t id : {66, 67, 68, 69}) DrawButton(set, id, 5);
+    if (CFont* bold = GetFont("14bold.bmp")) {
+        const std::int32_t header = Colour("iw_header");
+        bold->DrawCentredShadowed(statusTitle_, kPlayerDrawSidebarWidth / 2, 70, *back, header);
+        bold->DrawCentredShadowed(statusInfo_, kPlayerDrawSidebarWidth / 2, 84, *back, header);
+    }
     const std::int32_t info = Colour("info");
     if (small != nullptr) {
+        // A deathmatch counts provinces, every other game victory points.
+        const std::int32_t points = GetGameType() == 2 ? ownedprovincecount : static_cast<std::int32_t>(vp[0]);
         char score[32];
-        std::snprintf(score, sizeof score, "%d", static_cast<int>(vp[0]));
+        std::snprintf(score, sizeof score, "%d", static_cast<int>(points));
         small->DrawCentredShadowed(score, kPlayerDrawSidebarWidth / 2, 52, *back, info);
     }
     const std::int32_t w = GetScreenWidth();
@@ -362,6 +369,9 @@ void CKVPlayer::DrawTooltip() {
         tooltipWindow_ = std::make_unique<CWindow>(&origin, kTooltipFrameTile, false, boxWidth, boxHeight);
     }
     tooltipWindow_->SetPosition(x, y);
+    // The roll-over stands over every window: the rows the windows took
+    // this frame are freed for it, the last thing the frame draws.
+    ResetWindowRowSpans();
     tooltipWindow_->Draw(5);
     list.height = height;
     list.SetPosition(x + 10, y + 5);

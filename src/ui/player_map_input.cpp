@@ -40,6 +40,7 @@
 #include "world/city.h"
 #include "world/construction.h"
 #include "world/cot.h"
+#include "world/goods.h"
 #include "world/map_codec.h"
 #include "world/Province.h"
 #include "world/minimap.h"
@@ -78,6 +79,9 @@ constexpr std::int32_t kMapPanelBuyNavy = 12;
 constexpr std::int32_t kPanelColonist = 14;
 constexpr std::int32_t kPanelMerchant = 15;
 constexpr std::int32_t kPanelGoods = 17;
+// The goods map modes: the goods on the market, and each province's goods.
+constexpr std::int32_t kMapModeGoodsMarket = 2;
+constexpr std::int32_t kMapModeGoods = 3;
 constexpr std::int32_t kPanelCountry = 21;
 
 // Keys.
@@ -560,7 +564,18 @@ int CKVPlayer::HandleLeftRelease(CKVEvent* event) {
         const CProvince* province = MapProvince(id);
         if (province != nullptr && province->IsLand() && province->IsKnownTo(GetIndex())) {
             CGameMapBase::SelectMapProvince(id);
-            ShowSidebarPanel(kPanelProvince);
+            // The province's goods picture, where the map draws it: a hit
+            // shows the goods on the market, a miss the province.
+            bool onGoods = false;
+            if (const CGoods* goods = province->GetGoods(); goods != nullptr && !goods->picture.empty()) {
+                CSpriteWorld picture;
+                picture.LoadImage(goods->picture.c_str());
+                const Point icon = province->GetManufactoryPosition();
+                picture.SetPosition(icon.x, icon.y);
+                onGoods = picture.HitTest(x, y);
+            }
+            ShowSidebarPanel(onGoods ? kPanelGoods : kPanelProvince);
+            if (HasProvinceArray()) SetMapMode(GetIndex(), onGoods ? kMapModeGoodsMarket : kMapModeGoods);
         }
     }
     if (GetShownSidebarPanel() == kPanelGoods) return 0;

@@ -83,7 +83,8 @@ int CKVPlayer::OnMissionCompleted(CKVEvent* event) {
     ReadEventAs(*event, data);
     if (const CKVMission* mission = ResolveMission(data.mission)) {
         const std::string reward = std::to_string(mission->vpvalue);
-        PostGameMessageWithPanel(reward.c_str(), kMessageMissionSucceeded, GetIndex(), "", kPanelMissions);
+        PostGameMessageWithPanel(reward.c_str(), kMessageMissionSucceeded, GetIndex(), mission->GetTitle(),
+                                 kPanelMissions);
     }
     return CKVCountry::OnMissionCompleted(event);
 }
@@ -94,7 +95,7 @@ int CKVPlayer::OnMissionFailed(CKVEvent* event) {
     if (const CKVMission* mission = ResolveMission(data.mission)) {
         const std::string penalty =
             std::to_string(static_cast<std::int32_t>(0.66f * static_cast<float>(mission->vpvalue)));
-        PostGameMessageWithPanel(penalty.c_str(), kMessageMissionFailed, GetIndex(), "", kPanelMissions);
+        PostGameMessageWithPanel(penalty.c_str(), kMessageMissionFailed, GetIndex(), mission->GetTitle(), kPanelMissions);
     }
     return CKVCountry::OnMissionFailed(event);
 }

@@ -118,9 +118,9 @@ void FormatProvinceListDetail(std::string& text, const char* headingKey, const s
         ++listed;
         if (line.factor >= 1)
             Append(text, CKVPlayer::kRollOverTextSize, GetText("ALERT_DEL_REVOLT_RISK_WEFMT"),
-                   {line.name, line.risk, "%", line.factor});
+                   {line.name, line.risk, "\\%", line.factor});
         else if (line.risk >= 0)
-            Append(text, CKVPlayer::kRollOverTextSize, GetText("ALERT_DEL_REVOLT_RISK_FMT"), {line.name, line.risk, "%"});
+            Append(text, CKVPlayer::kRollOverTextSize, GetText("ALERT_DEL_REVOLT_RISK_FMT"), {line.name, line.risk, "\\%"});
         else
             Append(text, CKVPlayer::kRollOverTextSize, "%s\n", {line.name});
     }
@@ -402,7 +402,7 @@ const char* CKVPlayer::GetNotifierDetail(std::int32_t x, std::int32_t y) {
             for (auto* node = GetFleetsWithAttrition().GetHead(); node != nullptr; node = node->next)
                 if (!node->deleted && node->item != nullptr)
                     Append(g_detail, kRollOverTextSize, GetText("ALERT_DEL_NAVAL_ATTRITION_FMT"),
-                           {node->item->GetName(), 100.0 * static_cast<double>(node->item->GetAttritionRate()), "%"});
+                           {node->item->GetName(), 100.0 * static_cast<double>(node->item->GetAttritionRate()), "\\%"});
             break;
         case kLoanDue:
             g_detail = GetText("ALERT_DEL_LOAN_DUE");

@@ -260,15 +260,15 @@ bool CKVPlayer::BuildTopBarText(std::int32_t x, std::int32_t y) {
         rollDescription_ = BuildYearlyColonistsText();
     }
     if (over(kRolloverMissionary)) {
-        rollTitle_ = PlayerRolloverFill("BAR_MISSIONARY_I", {static_cast<double>(missionaries)});
+        rollTitle_ = PlayerRolloverFill("BAR_MISSIONARY_I", {static_cast<double>(missionaries), static_cast<double>(GetYearlyMissionaries())});
         rollDescription_ = BuildYearlyMissionariesText();
     }
     if (over(kRolloverDiplomat)) {
-        rollTitle_ = PlayerRolloverFill("BAR_DIPLOMAT_I", {static_cast<double>(diplomats)});
+        rollTitle_ = PlayerRolloverFill("BAR_DIPLOMAT_I", {static_cast<double>(diplomats), static_cast<double>(GetYearlyDiplomats())});
         rollDescription_ = BuildYearlyDiplomatsText();
     }
     if (over(kRolloverMerchant)) {
-        rollTitle_ = PlayerRolloverFill("BAR_MERCHANT_I", {static_cast<double>(merchants)});
+        rollTitle_ = PlayerRolloverFill("BAR_MERCHANT_I", {static_cast<double>(merchants), static_cast<double>(GetYearlyMerchants())});
         rollDescription_ = BuildYearlyMerchantsText();
     }
     if (over(kRolloverTreasury)) {
@@ -403,8 +403,8 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
                         const CKVCOTMerchant* own = centre->FindMerchant(GetIndex());
                         rollDescription_ += PlayerRolloverFill(
                             "RPCOMPETITIONCOT",
-                            {(total - (own != nullptr ? own->GetLevel() : 0.0f)) * 5.0, "%",
-                             static_cast<double>(centre->GetDeclineScore()), "%",
+                            {(total - (own != nullptr ? own->GetLevel() : 0.0f)) * 5.0, "\\%",
+                             static_cast<double>(centre->GetDeclineScore()), "\\%",
                              static_cast<double>(GetMerchantCost(centre->GetLocation()))});
                         rollDescription_ += PlayerRolloverFill("RPEMPTYSLOTSCOT", {static_cast<int>(std::max(0, 20 - total))});
                     }
@@ -504,7 +504,7 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
                                                    : PlayerRolloverFill("ROWN", {owner->GetName()});
             }
             if (mode == 10 && province->GetRevoltRisk() >= 1)
-                rollDescription_ += PlayerRolloverFill("ROL_RRISK", {static_cast<int>(province->GetRevoltRisk()), "%"});
+                rollDescription_ += PlayerRolloverFill("ROL_RRISK", {static_cast<int>(province->GetRevoltRisk()), "\\%"});
             if (mode != 10) rollDescription_ += TerrainLine(*province);
             break;
         case 8:

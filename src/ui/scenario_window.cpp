@@ -236,6 +236,8 @@ void CScenarioWindow::MakeCountryList(const std::vector<std::int32_t>& countries
             row = new CEndEntry(country, type);
         list_->AddTail(row);
     }
+    // The rows draw onto the window's picture too.
+    list_->SetTarget(GetBackground());
     listY_ = y;
     list_->SetPosition(0, y);
     list_->Draw(0);

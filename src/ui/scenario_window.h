@@ -75,6 +75,8 @@ public:
     std::string GetBoxText(std::int32_t index) const;
     CKVGenericButton* GetButton() const { return button_.get(); }
     CNewListBox* GetCountryList() const { return list_.get(); }
+    // Where the country list stands inside the window.
+    std::int32_t GetListY() const { return listY_; }
     // The country indices of the rows, top first.
     std::vector<std::int32_t> GetListedCountries() const;
     // The whole text the window was filled with.

@@ -49,6 +49,7 @@ void CArmyWindow::LoadKindPictures() {
     for (std::int32_t k = 0; k < 3; ++k) {
         const std::string file = std::string("reorganisation\\") + kKinds[k] + std::to_string(pictureSet_) + ".bmp";
         KindPicture(k).SetImageFile(GetInterfaceImagePath(file.c_str()).c_str());
+        KindPicture(k).SetFrameCount(1);
     }
 }
 

@@ -228,18 +228,11 @@ void CBattleWindow::ShowSelectionPanel() {
 }
 
 int CBattleWindow::HandleEvent(CKVEvent* event) {
-    // A move order during a battle is a retreat: a right-button release on
-    // a province of the map that the selection can reach.
-    if (event != nullptr && event->GetType() == _CKVEVT_MOUSERBUP_) {
-        if (auto* input = dynamic_cast<CKVInputEvent*>(event)) {
-            const CKVInputEventData& record = input->GetRecord();
-            const bool overPanel = Inside(record.x, record.y, GetPosition().x, GetPosition().y, GetWidth(), GetHeight());
-            const Point map = CGameMapBase::ScreenToMapPoint(record.x, record.y);
-            const std::int32_t province = overPanel ? 0 : CGameMapBase::GetProvinceAtMapPoint(map.x, map.y);
-            const CInput* device = GetInputDevice();
-            if (RequestRetreat(province, device == nullptr || !device->IsShiftDown())) return 3;
-        }
-    }
+    // A move order during a battle is a retreat: the player's own handling
+    // of move orders judges it, plays its sound, shows its marker and sends
+    // it.
+    if (CKVPlayer* player = GetOwner())
+        if (const int order = player->HandleMoveOrder(event); order != 0) return order;
     if (!Follow()) {
         ShowSelectionPanel();
         return 0;
@@ -247,23 +240,15 @@ int CBattleWindow::HandleEvent(CKVEvent* event) {
     return CInformationWindow::HandleEvent(event);
 }
 
-bool CBattleWindow::RequestRetreat(std::int32_t province, bool replaceRoute) {
-    if (province < kFirstProvinceId || GetProvince(province) == nullptr) return false;
-    CKVUnitList units;
-    GetSelection(units);
-    if (units.IsEmpty()) return false;
-    for (auto* node = units.GetHead(); node != nullptr; node = node->next)
-        if (!node->item->CanReachProvince(province)) return false;
-    units.RequestMove(province, replaceRoute);
-    return true;
-}
-
 void CBattleWindow::LoadKindPictures() {
     const CKVUnit* first = GetFollowedUnit();
     if (naval_) {
         static constexpr const char* kShips[3] = {"reorganisation\\warships.bmp", "reorganisation\\galleys.bmp",
                                                   "reorganisation\\transports.bmp"};
-        for (std::size_t k = 0; k < 3; ++k) kinds_[k]->SetImageFile(BattleInterfacePicture(kShips[k]).c_str());
+        for (std::size_t k = 0; k < 3; ++k) {
+            kinds_[k]->SetImageFile(BattleInterfacePicture(kShips[k]).c_str());
+            kinds_[k]->SetFrameCount(1);
+        }
         return;
     }
     std::int32_t level = first != nullptr && first->owner != nullptr ? GetLandSpriteLevel(*first->owner) : 1;
@@ -272,6 +257,7 @@ void CBattleWindow::LoadKindPictures() {
     for (std::size_t k = 0; k < 3; ++k) {
         const std::string file = std::string("reorganisation\\") + kTroops[k] + std::to_string(level) + ".bmp";
         kinds_[k]->SetImageFile(BattleInterfacePicture(file.c_str()).c_str());
+        kinds_[k]->SetFrameCount(1);
     }
 }
 
@@ -281,7 +267,7 @@ void CBattleWindow::Refresh() {
     CGameMapBase::DeselectMapProvince();
     CKVCombat* combat = GetCombat();
     backgroundPath_ = combat != nullptr ? CombatBackgroundPath(*combat) : std::string();
-    if (!backgroundPath_.empty()) background_->SetImageFile(backgroundPath_.c_str());
+    if (!backgroundPath_.empty()) background_->LoadImage(backgroundPath_.c_str());
     CKVPlayer* player = GetOwner();
     if (player == nullptr) return;
     const char* title = panel_ == kSiegePanel ? "HEAD_SIE" : (naval_ ? "HEAD_NAV" : "HEAD_LAN");
@@ -515,6 +501,14 @@ constexpr Point kSideCounts[2] = {{27, 133}, {208, 133}};
 constexpr Point kLockPicture{194, 164};
 constexpr std::int32_t kGarrisonTitleRow = 200;
 constexpr std::int32_t kGarrisonColumn = 175;
+// The assault, siege-force and cover-force buttons: their centres and top.
+constexpr std::int32_t kSiegeButtonCentres[3] = {38, 112, 186};
+constexpr std::int32_t kSiegeButtonRow = 319;
+
+CInterfaceButtonSet* SiegeButtons() {
+    CInterface* root = GetInterface();
+    return root != nullptr ? root->GetPlayerButtons() : nullptr;
+}
 }  // namespace
 
 CSiegeWindow::CSiegeWindow(CKVPlayer* owner) : CBattleWindow(owner, kSiegePanel, false) {
@@ -522,6 +516,11 @@ CSiegeWindow::CSiegeWindow(CKVPlayer* owner) : CBattleWindow(owner, kSiegePanel,
     breach_ = Picture("crb\\breach.bmp");
     ratings_ = Picture("crb\\siege_ratings.bmp");
     lock_ = Picture("siege_lock.bmp");
+    // The window answers its three buttons from the start, so that the unit
+    // menu's assault and detachments act before the panel was ever shown.
+    if (CInterfaceButtonSet* set = SiegeButtons())
+        for (std::int32_t id : {kAssaultButton, kDetachSiegeButton, kCreateCoverButton})
+            if (CKVInterfaceBaseBtn* button = set->Get(id)) button->handler = this;
 }
 
 CSiegeWindow::~CSiegeWindow() = default;
@@ -545,14 +544,18 @@ void CSiegeWindow::UpdateButtons() {
     assaultHintTitle_ = GetText("BUTTON_0088");
     assaultHintText_ = units.CountInfantry() <= 0 ? GetText("ASSAULT_NOINF") : "";
 
-    CInterface* root = GetInterface();
-    CInterfaceButtonSet* set = root != nullptr ? root->GetPlayerButtons() : nullptr;
+    CInterfaceButtonSet* set = SiegeButtons();
     if (set == nullptr) return;
     const std::pair<std::int32_t, bool> buttons[3] = {
         {kAssaultButton, mayAssault_}, {kDetachSiegeButton, mayDetachSiege_}, {kCreateCoverButton, mayCreateCover_}};
-    for (const auto& [id, allowed] : buttons) {
+    const Point at = GetPosition();
+    for (std::size_t k = 0; k < 3; ++k) {
+        const auto& [id, allowed] = buttons[k];
         CKVInterfaceBaseBtn* button = set->Get(id);
         if (button == nullptr) continue;
+        // The row under the garrison, as the army panel's buttons stand.
+        button->handler = this;
+        button->SetPosition(at.x + kSiegeButtonCentres[k] - button->GetFrameWidth() / 2, at.y + kSiegeButtonRow);
         if (allowed)
             button->Enable();
         else
@@ -560,6 +563,11 @@ void CSiegeWindow::UpdateButtons() {
     }
     if (CKVInterfaceBaseBtn* assault = set->Get(kAssaultButton))
         assault->SetTexts(assaultHintTitle_.c_str(), assaultHintText_.c_str());
+}
+
+void CSiegeWindow::Refresh() {
+    CBattleWindow::Refresh();
+    UpdateButtons();
 }
 
 int CSiegeWindow::HandleEvent(CKVEvent* event) {

@@ -80,20 +80,15 @@ public:
     // The selected units still in play, in selection order.
     void GetSelection(CKVUnitList& units) const;
 
-    // A right-button release on the map is a retreat order; otherwise the
-    // selection and its combat are looked up again, and a selection that
-    // no longer fits this panel shows the panel that fits it.
+    // A right-button release on the map is a retreat order, handled as
+    // the player handles every move order; otherwise the selection and its
+    // combat are looked up again, and a selection that no longer fits this
+    // panel shows the panel that fits it.
     int HandleEvent(CKVEvent* event) override;
     void Refresh() override;
     int Draw(std::int32_t pass) override;
     const char* RollOverText(std::int32_t x, std::int32_t y) override;
     const char* RollOverDescription(std::int32_t x, std::int32_t y) override;
-
-    // A move order during the battle: the selection retreats to the
-    // province when every unit can reach it (one add-destination request
-    // per unit that is not retreating already). False, nothing sent,
-    // otherwise.
-    bool RequestRetreat(std::int32_t province, bool replaceRoute);
 
     // The troop-kind pictures of the selection's owner.
     virtual void LoadKindPictures();
@@ -190,6 +185,8 @@ public:
     // The buttons are set for the selection first; a city no longer
     // besieged or units no longer together show the panel that fits.
     int HandleEvent(CKVEvent* event) override;
+    // The battle panel's refresh, then the three buttons placed and set.
+    void Refresh() override;
     int Draw(std::int32_t pass) override;
     const char* RollOverText(std::int32_t x, std::int32_t y) override;
     // 17 the assault, 18 a siege force, 19 a cover force; the editor's

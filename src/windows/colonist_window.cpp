@@ -291,7 +291,7 @@ void CColonistWindow::DrawColumn(std::int32_t x, const GameDate& time, std::int3
     char number[32];
     FormatIntoString(number, sizeof number, "%d", static_cast<int>(EnvoyDurationMonths(time)));
     font->DrawCentred(number, at.x + x, at.y + 110, *screen, plain);
-    FormatIntoString(number, sizeof number, "%d%%", static_cast<int>(chance));
+    FormatIntoString(number, sizeof number, "%d\\%%", static_cast<int>(chance));
     font->DrawCentred(number, at.x + x, at.y + 125, *screen, ColonistWindowColour(EnvoyChanceColour(enabled ? chance : 50, enabled)));
     FormatIntoString(number, sizeof number, "%d$", static_cast<int>(cost));
     font->DrawCentred(number, at.x + x, at.y + 140, *screen, plain);
@@ -485,8 +485,8 @@ const char* CColonistWindow::RollOverText(std::int32_t x, std::int32_t y) {
     // 4.
     if (const CGoods* good = province->GetGoods(); good != nullptr && goods_->HitTest(x, y)) {
         FormatArgsTemplate(text_, sizeof text_, GetText("CCWROLLGOOD"),
-                           {good->base_price, static_cast<int>(Whole(good->supply * 100.0f)), "%",
-                            static_cast<int>(Whole(good->demand_level * 100.0f)), "%",
+                           {good->base_price, static_cast<int>(Whole(good->supply * 100.0f)), "\\%",
+                            static_cast<int>(Whole(good->demand_level * 100.0f)), "\\%",
                             static_cast<double>(good->price)});
         return text_;
     }

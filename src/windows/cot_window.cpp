@@ -427,6 +427,14 @@ int CCoTWindow::HandleCentreEvent(CKVEvent* event) {
         // 1.4.
         if (type == _CKVEVT_MOUSELBUP_) {
             const auto& input = static_cast<CKVInputEvent*>(event)->GetRecord();
+            // A click on a merchant level's row label opens the merchant
+            // panel, which sends merchants to the centres picked on the map.
+            for (std::int32_t level = 1; level <= kLevels; ++level)
+                if (GetLevelPicture(level).HitTest(input.x, input.y)) {
+                    PlayMapInputSound(0);
+                    ShowPlayerPanel(player, kMerchantPanel);
+                    return 3;
+                }
             if (!player->IsPointOverInterface(input.x, input.y)) {
                 const std::int32_t id = CotWindowProvinceAtScreen(input.x, input.y);
                 if (CentreOf(id) != nullptr) {
@@ -534,7 +542,7 @@ const char* CCoTWindow::RollOverText(std::int32_t x, std::int32_t y) {
     if (helpDot_->HitTest(x, y)) {
         const double others = (MerchantTotal(*centre) - (own != nullptr ? own->GetLevel() : 0.0f)) * 5.0;
         FormatArgsTemplate(text_, kCotRollOverSize, GetText("RPCOMPETITIONCOT"),
-                           {others, "%", static_cast<double>(centre->GetDeclineScore()), "%",
+                           {others, "\\%", static_cast<double>(centre->GetDeclineScore()), "\\%",
                             static_cast<double>(country->GetMerchantCost(seat_))});
         return text_;
     }

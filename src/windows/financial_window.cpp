@@ -163,6 +163,6 @@ const char* CFinancialWindow::RollOverText(std::int32_t x, std::int32_t y) {
     const double goods = static_cast<double>(country->GetInflationGoodsRate()) * 100.0;
     const double reduction = country->GetYearlyInflationReduction();
     FormatArgsTemplate(text_, sizeof text_, GetText("TWRINFLATION"),
-                       {treasury + goods - reduction, "%", treasury, goods, reduction, "%"});
+                       {treasury + goods - reduction, "\\%", treasury, goods, reduction, "\\%"});
     return text_;
 }

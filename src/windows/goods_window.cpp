@@ -127,6 +127,7 @@ void CGoodsWindow::ShowGoods() {
     if (good == nullptr) return;
     // 2.
     picture_->SetImageFile(good->picture.empty() ? "gfx\\empty.bmp" : good->picture.c_str());
+    picture_->SetFrameCount(1);
     if (CImageNode* image = picture_->GetImage()) image->SetPalette(GetPalette(kGoodsPalette));
     ReloadImage();
 
@@ -138,11 +139,11 @@ void CGoodsWindow::ShowGoods() {
     const float production = country != nullptr ? country->GetProductionEfficiency() : 0.0f;
     const float trade = country != nullptr ? country->GetTradeEfficiency() : 0.0f;
     FormatIntoString(rows_[0], sizeof rows_[0], "%d$", good->base_price);
-    FormatIntoString(rows_[1], sizeof rows_[1], "%d%%", GoodsWindowWhole(good->supply * 100.0f));
-    FormatIntoString(rows_[2], sizeof rows_[2], "%d%%", GoodsWindowWhole(good->demand_level * 100.0f));
+    FormatIntoString(rows_[1], sizeof rows_[1], "%d\\%%", GoodsWindowWhole(good->supply * 100.0f));
+    FormatIntoString(rows_[2], sizeof rows_[2], "%d\\%%", GoodsWindowWhole(good->demand_level * 100.0f));
     FormatIntoString(rows_[3], sizeof rows_[3], "%.2f$", static_cast<double>(good->price));
     FormatArgsTemplate(rows_[4], sizeof rows_[4], GetText("GWUNITS"), {GoodsWindowWhole(produced * 100.0f)});
-    FormatIntoString(rows_[5], sizeof rows_[5], "%d%%", GoodsWindowWhole(production * 100.0f));
+    FormatIntoString(rows_[5], sizeof rows_[5], "%d\\%%", GoodsWindowWhole(production * 100.0f));
     float productionIncome = production * produced * good->price;
     if (good->inflation != 0)
         productionIncome = country != nullptr && country->ledger != nullptr
@@ -152,7 +153,7 @@ void CGoodsWindow::ShowGoods() {
     const std::int32_t leader = FindLeadingProducer(g);
     FormatIntoString(rows_[7], sizeof rows_[7], "%s", leader >= 0 ? GetCountryDisplayName(leader) : GetText("GWNONE"));
     FormatArgsTemplate(rows_[8], sizeof rows_[8], GetText("GWUNITS"), {GoodsWindowWhole(traded * 100.0f)});
-    FormatIntoString(rows_[9], sizeof rows_[9], "%d%%", GoodsWindowWhole(trade * 100.0f));
+    FormatIntoString(rows_[9], sizeof rows_[9], "%d\\%%", GoodsWindowWhole(trade * 100.0f));
     FormatIntoString(rows_[10], sizeof rows_[10], "%.1f$", static_cast<double>(trade * traded * good->price));
     if (good->inflation != 0)
         for (std::int32_t row = 0; row < kRowCount; ++row)
@@ -196,7 +197,7 @@ int CGoodsWindow::HandleMapClick(std::int32_t x, std::int32_t y) {
     CGameMapBase::SelectMapProvince(id);
     bool onPicture = false;
     if (const CGoods* good = province->GetGoods(); good != nullptr && !good->picture.empty()) {
-        mapGoods_->SetImageFile(good->picture.c_str());
+        mapGoods_->LoadImage(good->picture.c_str());
         const Point icon = province->GetManufactoryPosition();
         mapGoods_->SetPosition(icon.x, icon.y);
         onPicture = mapGoods_->HitTest(x, y);
@@ -274,7 +275,7 @@ const char* CGoodsWindow::RollOverText(std::int32_t x, std::int32_t y) {
         FormatArgsTemplate(text_, sizeof text_, GetText("GW_I_PROD"), {name});
     } else if (ry < 208) {
         FormatArgsTemplate(text_, sizeof text_, GetText("GW_I_INFRA"),
-                           {GoodsWindowWhole(country->GetProductionEfficiency() * 100.0f), "%"});
+                           {GoodsWindowWhole(country->GetProductionEfficiency() * 100.0f), "\\%"});
     } else if (ry < 222) {
         FormatArgsTemplate(text_, sizeof text_, GetText("GW_I_OURPI"), {name});
     } else if (ry < 236) {
@@ -284,7 +285,7 @@ const char* CGoodsWindow::RollOverText(std::int32_t x, std::int32_t y) {
     } else if (ry < 283) {
         FormatIntoString(text_, sizeof text_, "%s", GetText("GW_I_OTRADE"));
     } else if (ry < 297) {
-        FormatArgsTemplate(text_, sizeof text_, GetText("GW_I_TRADE"), {GoodsWindowWhole(country->GetTradeEfficiency() * 100.0f), "%"});
+        FormatArgsTemplate(text_, sizeof text_, GetText("GW_I_TRADE"), {GoodsWindowWhole(country->GetTradeEfficiency() * 100.0f), "\\%"});
     } else if (ry < 311) {
         FormatArgsTemplate(text_, sizeof text_, GetText("GW_I_OURTI"), {name});
     } else {

@@ -119,7 +119,10 @@ void CMissionWindow::ShowMissionDetails(const CKVMission* mission) {
     CKVPlayer* player = GetOwner();
     CSprite* extra = player != nullptr ? player->GetExtraPanel() : nullptr;
     // 1.
-    if (extra != nullptr) extra->SetImageFile(GetInterfaceImagePath("iw_extra.bmp").c_str());
+    if (extra != nullptr) {
+        extra->SetImageFile(GetInterfaceImagePath("iw_extra.bmp").c_str());
+        extra->SetFrameCount(1);  // the whole panel, not the frame of the picture before
+    }
     description_.reset();
     title_.reset();
     shown_ = kNullID;

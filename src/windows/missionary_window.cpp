@@ -183,7 +183,7 @@ int CMissionaryWindow::Draw(std::int32_t pass) {
             const char* label;
             const char* value;
         };
-        FormatIntoString(text_, sizeof text_, "%d%%", static_cast<int>(player->GetMissionaryChance(id)));
+        FormatIntoString(text_, sizeof text_, "%d\\%%", static_cast<int>(player->GetMissionaryChance(id)));
         FormatArgsTemplate(value, sizeof value, GetText("MSW_TIME3"), {static_cast<int>(MissionaryMonths(*player, id))});
         char cost[32];
         FormatIntoString(cost, sizeof cost, "%.f$", static_cast<double>(player->GetMissionaryCost(id)));

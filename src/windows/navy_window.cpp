@@ -1,5 +1,6 @@
 #include "windows/navy_window.h"
 
+#include <utility>
 #include <vector>
 
 #include "core/event.h"
@@ -10,6 +11,8 @@
 #include "country/event_kinds_military.h"
 #include "military/unit.h"
 #include "shell/sound.h"
+#include "shell/sprite_world.h"
+#include "shell/unit_sprite.h"
 #include "ui/interface.h"
 #include "ui/player.h"
 #include "ui/widgets/interface_buttons.h"
@@ -20,6 +23,8 @@
 namespace {
 
 constexpr std::int32_t kSoundUnload = 7;
+// Where an unloaded army's picture stands from its fleet's.
+constexpr Point kUnloadedArmyOffset{16, -6};
 
 CInterfaceButtonSet* ButtonsOf(CKVPlayer* player) {
     if (player != nullptr && player->GetButtonSet() != nullptr) return player->GetButtonSet();
@@ -44,12 +49,19 @@ std::int32_t CountLandingProvinces(const CKVNavalUnit& fleet) {
 }  // namespace
 
 CNavyWindow::CNavyWindow(CKVPlayer* owner)
-    : CUnitWindow(GetInterfaceImagePath("iw_navy.bmp").c_str(), owner, true) {}
+    : CUnitWindow(GetInterfaceImagePath("iw_navy.bmp").c_str(), owner, true) {
+    // The unit menu's unload acts before the panel was ever shown.
+    CInterfaceButtonSet* set = ButtonsOf(owner);
+    if (CKVInterfaceBaseBtn* button = set != nullptr ? set->Get(kUnloadButton) : nullptr) button->handler = this;
+}
 
 void CNavyWindow::LoadKindPictures() {
     static constexpr const char* kShips[3] = {"reorganisation\\warships.bmp", "reorganisation\\galleys.bmp",
                                               "reorganisation\\transports.bmp"};
-    for (std::int32_t k = 0; k < 3; ++k) KindPicture(k).SetImageFile(GetInterfaceImagePath(kShips[k]).c_str());
+    for (std::int32_t k = 0; k < 3; ++k) {
+        KindPicture(k).SetImageFile(GetInterfaceImagePath(kShips[k]).c_str());
+        KindPicture(k).SetFrameCount(1);
+    }
 }
 
 void CNavyWindow::TransferTroops(CKVUnit& from, CKVUnit& to, std::int32_t amount, std::int32_t kind) {
@@ -123,6 +135,8 @@ bool CNavyWindow::Unload() {
     refusal_.clear();
     CKVSelectedUnitList& selection = player->GetSelection();
     std::vector<CKVNavalUnit*> fleets;
+    // Each unloaded army with the place of its fleet's picture.
+    std::vector<std::pair<CKVUnit*, Point>> placed;
     selection.ForEach([&](CKVUnit* unit) {
         if (auto* fleet = dynamic_cast<CKVNavalUnit*>(unit)) fleets.push_back(fleet);
     });
@@ -131,16 +145,26 @@ bool CNavyWindow::Unload() {
         fleet->cargo.ForEach([&](CKVUnit* army) {
             if (army != nullptr && army->removed == 0) armies.push_back(army);
         });
-        for (CKVUnit* army : armies)
+        const Point beside = fleet->GetSprite().GetSpriteWorld().GetWorldPosition();
+        for (CKVUnit* army : armies) {
             if (!selection.Contains(army)) player->AddToSelection(army);
+            placed.emplace_back(army, beside);
+        }
         selection.Remove(fleet);
         fleet->Deselect();
+        player->GetCurrentUnitList().Remove(fleet);
     }
     bool armiesSelected = false;
     selection.ForEach([&](CKVUnit* unit) { armiesSelected = armiesSelected || (unit != nullptr && unit->IsLand()); });
     if (!armiesSelected) return false;
+    // The selection is of armies now: their order, sound and cursor.
+    player->SetNavalSelection(false);
     PlayEffectOnSoundDevice(kSoundUnload);
     player->ShowSidebarPanel(kArmyPanel);
+    // The armies' pictures stand just beside their fleet's, where the
+    // player picks them for their move ashore.
+    for (const auto& [army, beside] : placed)
+        army->GetSprite().SetWorldPosition(beside.x + kUnloadedArmyOffset.x, beside.y + kUnloadedArmyOffset.y);
     return true;
 }
 

@@ -240,11 +240,11 @@ void CHProvinceWindow::Refresh() {
         } else {
             population = static_cast<std::int32_t>(GetDefine(DEF_PROV_TP_POP)) * static_cast<std::int32_t>(post->GetLevel());
         }
-        FormatIntoString(text_, sizeof text_, "%d (%.1f%%)", static_cast<int>(population),
+        FormatIntoString(text_, sizeof text_, "%d (%.1f\\%%)", static_cast<int>(population),
                          static_cast<double>(province->GetPopulationGrowth()));
         PaintLabel(picture, "HPWPOP", 67, 57);
         PaintValue(picture, text_, 209, 57, info);
-        FormatIntoString(text_, sizeof text_, "%d%%", static_cast<int>(province->GetRevoltRisk()));
+        FormatIntoString(text_, sizeof text_, "%d\\%%", static_cast<int>(province->GetRevoltRisk()));
         PaintLabel(picture, "HPWREVOLT", 67, 71);
         PaintValue(picture, text_, 198, 71, info);
         FormatIntoString(text_, sizeof text_, "%.2f", static_cast<double>(province->GetEffectiveManpower()));
@@ -262,7 +262,7 @@ void CHProvinceWindow::Refresh() {
                                                                         : "iw_supply_nosource";
     PaintLabel(picture, "HPWSUPPLY", 67, 113);
     PaintValue(picture, text_, 198, 113, ProvinceWindowColour(supplyColour));
-    FormatIntoString(text_, sizeof text_, "%d%%", static_cast<int>(province->GetAttrition(player)));
+    FormatIntoString(text_, sizeof text_, "%d\\%%", static_cast<int>(province->GetAttrition(player)));
     PaintLabel(picture, "HPWATTRITION", 67, 127);
     PaintValue(picture, text_, 198, 127, info);
 

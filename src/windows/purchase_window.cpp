@@ -258,7 +258,10 @@ std::string CPurchaseArmyWindow::KindPicturePath(std::int32_t kind, std::int32_t
 void CPurchaseArmyWindow::LoadKindPictures() {
     const CKVPlayer* player = GetOwner();
     const std::int32_t number = player != nullptr ? player->GetLandUnitModel() : 1;
-    for (std::int32_t k = 0; k < kKindCount; ++k) GetKindPicture(k).SetImageFile(KindPicturePath(k, number).c_str());
+    for (std::int32_t k = 0; k < kKindCount; ++k) {
+        GetKindPicture(k).SetImageFile(KindPicturePath(k, number).c_str());
+        GetKindPicture(k).SetFrameCount(1);
+    }
 }
 
 void CPurchaseArmyWindow::Refresh() {
@@ -524,8 +527,10 @@ CKVUnit* CPurchaseNavyWindow::GetOrder() const { return order_.get(); }
 void CPurchaseNavyWindow::LoadKindPictures() {
     static constexpr const char* kShips[kKindCount] = {"reorganisation\\warships.bmp", "reorganisation\\galleys.bmp",
                                                         "reorganisation\\transports.bmp"};
-    for (std::int32_t k = 0; k < kKindCount; ++k)
+    for (std::int32_t k = 0; k < kKindCount; ++k) {
         GetKindPicture(k).SetImageFile(GetInterfaceImagePath(kShips[k]).c_str());
+        GetKindPicture(k).SetFrameCount(1);
+    }
 }
 
 void CPurchaseNavyWindow::Refresh() {

@@ -48,7 +48,7 @@ CKVNumericalColumn::CKVNumericalColumn(float value) : value_(value) { WriteFixed
 
 CKVMoneyColumn::CKVMoneyColumn(float value) : CKVNumericalColumn(value) { WriteFixed(*this, value, 2, "$"); }
 
-CKVPercentColumn::CKVPercentColumn(float value) : CKVNumericalColumn(value) { WriteFixed(*this, value, 1, "%"); }
+CKVPercentColumn::CKVPercentColumn(float value) : CKVNumericalColumn(value) { WriteFixed(*this, value, 1, "\\%"); }
 
 CKVIntegerColumn::CKVIntegerColumn(std::int32_t value) : value_(value) {
     char text[16];

@@ -279,8 +279,8 @@ void CTreasuryWindow::JudgeButtons() {
                 FormatArgsTemplate(title, sizeof title, GetText(country->tax > 0 ? "TWR_WARTAX1" : "TWR_WARTAX2"), {});
         } else {
             FormatArgsTemplate(title, sizeof title, GetText("TWR_WT"),
-                               {WholeDefine(DEF_COUNTRY_WARTAX_INCOME), "%", WholeDefine(DEF_COUNTRY_WARTAX_MONTHS),
-                                static_cast<double>(GetDefine(DEF_COUNTRY_WARTAX_INFLATION)), "%",
+                               {WholeDefine(DEF_COUNTRY_WARTAX_INCOME), "\\%", WholeDefine(DEF_COUNTRY_WARTAX_MONTHS),
+                                static_cast<double>(GetDefine(DEF_COUNTRY_WARTAX_INFLATION)), "\\%",
                                 static_cast<double>(GetDefine(DEF_COUNTRY_WARTAX_EXHAUSTION))});
         }
         warTax->SetTexts(title, "");
@@ -399,7 +399,7 @@ void CTreasuryWindow::FormatGroupText() {
     char piece[kShortStringSize];
     const double bonus = 100.0 - 100.0 * static_cast<double>(group != nullptr ? group->techSpeed : 1.0f);
     if (bonus > 0.0) {
-        FormatArgsTemplate(piece, sizeof piece, GetText("TWTECHGROUPNMR"), {"+", bonus, "%"});
+        FormatArgsTemplate(piece, sizeof piece, GetText("TWTECHGROUPNMR"), {"+", bonus, "\\%"});
         Append(text_, piece);
     }
     if (IsFantasyGame()) return;
@@ -408,7 +408,7 @@ void CTreasuryWindow::FormatGroupText() {
     if (country.knowncountries <= WholeDefine(DEF_COUNTRY_ISOLATION_PENALTY))
         penalty += 2 - country.knowncountries / 10;
     if (penalty > 0) {
-        FormatArgsTemplate(piece, sizeof piece, GetText("TWTECHPENALTY"), {static_cast<double>(penalty) * 100.0, "%"});
+        FormatArgsTemplate(piece, sizeof piece, GetText("TWTECHPENALTY"), {static_cast<double>(penalty) * 100.0, "\\%"});
         Append(text_, piece);
     }
 }
@@ -475,7 +475,7 @@ void CTreasuryWindow::FormatInflation() {
     const double goods = static_cast<double>(country.GetInflationGoodsRate()) * 100.0;
     const double reduction = country.GetYearlyInflationReduction();
     FormatArgsTemplate(description_, sizeof description_, GetText("TWRINFLATION"),
-                       {treasury + goods - reduction, "%", treasury, goods, reduction, "%"});
+                       {treasury + goods - reduction, "\\%", treasury, goods, reduction, "\\%"});
 }
 
 const char* CTreasuryWindow::RollOverText(std::int32_t x, std::int32_t y) {

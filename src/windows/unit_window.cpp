@@ -392,7 +392,7 @@ int CUnitInfoSlot::Draw(std::int32_t /*pass*/) {
     char morale[32];
     std::snprintf(morale, sizeof morale, "%d", static_cast<int>(std::lround(ratio * 100.0f)));
     shown_.morale = morale;
-    DrawText(font, target, std::string(GetText("ANWMORALE")) + " " + morale + "%", bar.x, bar.y - 12, standard, false);
+    DrawText(font, target, std::string(GetText("ANWMORALE")) + " " + morale + "\\%", bar.x, bar.y - 12, standard, false);
 
     // Attrition by supply.
     const float rate = unit->GetAttritionRate();
@@ -485,7 +485,7 @@ const char* CUnitInfoSlot::RollOverDescription(std::int32_t x, std::int32_t y) {
     if (Over(*attrition_, kAttrition, x, y)) {
         // The province's side of the attrition: its own rate.
         char text[256];
-        FormatArgsTemplate(text, sizeof text, "%.1f%%",
+        FormatArgsTemplate(text, sizeof text, "%.1f\\%%",
                            {static_cast<double>(unit->GetAttritionRateIn(unit->location) * 100.0f)});
         return KeepDescription(text);
     }

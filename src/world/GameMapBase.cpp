@@ -60,6 +60,8 @@ struct MapView {
     Point keyScroll{0, 0};
     std::int32_t selected = 1;
     bool fullRedraw = false;
+    // The player's own scrolling (screen edges and keys) is held.
+    bool scrollLocked = false;
     std::int32_t columns = 0;
     std::int32_t rows = 0;
 };
@@ -271,6 +273,9 @@ bool CGameMapBase::ScrollAtScreenEdges(std::int32_t x, std::int32_t y) {
 
 std::uint32_t CGameMapBase::GetScrollCount() { return g_scrollCount; }
 
+void CGameMapBase::SetScrollLocked(bool locked) { g_view.scrollLocked = locked; }
+bool CGameMapBase::IsScrollLocked() { return g_view.scrollLocked; }
+
 bool CGameMapBase::IsScrollingAllowed() {
     return !IsEndOfYearReportShown() || !IsSmallScreen();
 }
@@ -412,7 +417,7 @@ int CGameMap::HandleEvent(CKVEvent* event) {
         g_view.fullRedraw = true;
         break;
     case _CKVEVT_TIMER_TICK_LOOP_:
-        if (IsScrollingAllowed()) {
+        if (IsScrollingAllowed() && !g_view.scrollLocked) {
             Point cursor{BackBufferWidth() / 2, BackBufferHeight() / 2};
             if (CInput* input = GetInputDevice()) cursor = input->GetMousePosition();
             ScrollAtScreenEdges(cursor.x + g_view.keyScroll.x, cursor.y + g_view.keyScroll.y);

@@ -111,6 +111,11 @@ public:
     static std::uint32_t GetScrollCount();
     // Not during the end-of-year report on a small screen.
     static bool IsScrollingAllowed();
+    // Holds the player's scrolling at the screen edges and by the keys (a
+    // tutorial step that keeps the view on what it shows); a new view
+    // starts unlocked.
+    static void SetScrollLocked(bool locked);
+    static bool IsScrollLocked();
 
     // ---- selection ----
     static bool SelectMapProvince(std::int32_t id);

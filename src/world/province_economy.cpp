@@ -387,9 +387,9 @@ const char* CProvince::BuildTradeShareText() const {
         const CProvince* seat = GetProvince(cot_->GetLocation());
         if (seat != nullptr && seat->GetContinent() != CapitalProvince(*owner).GetContinent()) {
             const float factor = owner->GetOverseasTradeFactor();
-            if (factor < 1.0f) text.Line("PIWTRADEOVERSEAS", {static_cast<int>(factor * 100.0f), "%"});
+            if (factor < 1.0f) text.Line("PIWTRADEOVERSEAS", {static_cast<int>(factor * 100.0f), "\\%"});
             if (owner->blockadedshare > 0.0f)
-                text.Line("PIWTRADEBLOCKADE", {static_cast<int>(owner->blockadedshare * 100.0f), "%"});
+                text.Line("PIWTRADEBLOCKADE", {static_cast<int>(owner->blockadedshare * 100.0f), "\\%"});
         }
     }
     return text.Text();
@@ -399,16 +399,16 @@ const char* CProvince::BuildTaxFactorText() const {
     if (GetOwner() == nullptr) return nullptr;
     const TaxTerms t = ComputeTaxTerms(*this);
     TooltipText& text = g_taxFactorText.Clear();
-    if (t.warTaxes) text.Line("PROVTAX_EXC", {DefineInt(DEF_COUNTRY_WARTAX_INCOME), "%"});
-    if (t.foreignCulture) text.Line("PROVTAX_CUL", {DefineInt(DEF_PROV_INCOME_NCULTURE), "%"});
-    if (t.otherReligion) text.Line("PROVTAX_REL", {DefineInt(DEF_PROV_INCOME_NRELIGION), "%"});
-    if (t.overseas) text.Line("PROVTAX_SUP", {static_cast<int>(-t.overseasPenalty * 100.0f), "%"});
+    if (t.warTaxes) text.Line("PROVTAX_EXC", {DefineInt(DEF_COUNTRY_WARTAX_INCOME), "\\%"});
+    if (t.foreignCulture) text.Line("PROVTAX_CUL", {DefineInt(DEF_PROV_INCOME_NCULTURE), "\\%"});
+    if (t.otherReligion) text.Line("PROVTAX_REL", {DefineInt(DEF_PROV_INCOME_NRELIGION), "\\%"});
+    if (t.overseas) text.Line("PROVTAX_SUP", {static_cast<int>(-t.overseasPenalty * 100.0f), "\\%"});
     if (t.religionModifier != 0.0f)
-        text.Line("PROVTAX_SRE", {SignText(t.religionModifier), static_cast<double>(t.religionModifier * 100.0f), "%"});
+        text.Line("PROVTAX_SRE", {SignText(t.religionModifier), static_cast<double>(t.religionModifier * 100.0f), "\\%"});
     const std::int32_t risk = t.revoltRisk * -5;
-    if (risk != 0) text.Line("PROVTAX_RRISK", {SignText(risk), risk, "%"});
+    if (risk != 0) text.Line("PROVTAX_RRISK", {SignText(risk), risk, "\\%"});
     if (t.stability != 0.0f)
-        text.Line("PROVTAX_STAB", {SignText(t.stability), static_cast<double>(t.stability * 100.0f), "%"});
-    text.Line("PROVTAX_TOTAL", {static_cast<int>(t.factor * 100.0f), "%"});
+        text.Line("PROVTAX_STAB", {SignText(t.stability), static_cast<double>(t.stability * 100.0f), "\\%"});
+    text.Line("PROVTAX_TOTAL", {static_cast<int>(t.factor * 100.0f), "\\%"});
     return text.Text();
 }

@@ -18,7 +18,8 @@ no_critical_error() {
 # With moddebug = yes, the mod debug log must exist and name no missing
 # data file (looking for the first free screenshot number is not one, nor
 # is the new year's look for an autosave to back up before the first) and
-# no text key without a text.
+# no text key without a text, and no text was drawn with a bare percent
+# sign (a colour escape cut short).
 no_missing_file() {
   local log=Logs/moddebug.txt problems
   [[ -f $log ]] || fail "moddebug = yes wrote no logs\\moddebug.txt"
@@ -32,6 +33,10 @@ no_missing_file() {
 $problems"
   problems=$(grep -a 'has no text in the language tables' "$log" || true)
   [[ -z $problems ]] || fail "the sample world lacks texts:
+$problems"
+  # A text drawn with a bare percent sign loses what follows it.
+  problems=$(grep -a 'holds a malformed colour escape' "$log" || true)
+  [[ -z $problems ]] || fail "texts were drawn with a bare percent sign:
 $problems"
 }
 

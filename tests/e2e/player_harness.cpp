@@ -67,6 +67,7 @@
 #include "shell/font.h"
 #include "shell/frame_probe.h"
 #include "shell/kept_pictures.h"
+#include "shell/imagebase.h"
 #include "shell/main_window.h"
 #include "shell/sprite_world.h"
 #include "shell/unit_sprite.h"
@@ -77,6 +78,7 @@
 #include "shell/winmain.h"
 #include "ui/hints.h"
 #include "ui/interface.h"
+#include "ui/interface_colours.h"
 #include "ui/message_boxes.h"
 #include "ui/player.h"
 #include "ui/scenario_window.h"
@@ -781,6 +783,60 @@ Step WaitForTheEndBox() {
             seconds(150), 30, true};
 }
 
+// The end box's list of countries stands in its picture: each row holds
+// pixels of its score and name in the info colour (main thread). Logs the
+// count of every row.
+bool EndBoxListsItsCountries() {
+    CScenarioWindow* box = FindScenarioWindow(CScenarioWindow::Kind::kEnd);
+    CImage* picture = box != nullptr ? box->GetBackground() : nullptr;
+    if (picture == nullptr || picture->GetBytesPerPixel() != 2) return false;
+    const std::uint8_t* bits = picture->GetBits();
+    if (bits == nullptr) {
+        picture->ReleaseBits();
+        return false;
+    }
+    const std::uint16_t info = static_cast<std::uint16_t>(GetInterfaceColour(kColourInfo));
+    const std::int32_t rows = static_cast<std::int32_t>(box->GetListedCountries().size());
+    bool every = rows > 0;
+    for (std::int32_t row = 0; row < rows; ++row) {
+        std::int32_t ink = 0;
+        const std::int32_t top = box->GetListY() + 30 * row;
+        for (std::int32_t y = std::max(top, 0); y < std::min(top + 30, picture->GetHeight()); ++y) {
+            const auto* line = reinterpret_cast<const std::uint16_t*>(bits + y * picture->GetPitch());
+            for (std::int32_t x = 72; x < std::min(picture->GetWidth(), CScenarioWindow::kWidth); ++x)
+                ink += line[x] == info ? 1 : 0;
+        }
+        std::fprintf(stderr, "harness: the end box's row %d holds %d pixels of text\n", static_cast<int>(row),
+                     static_cast<int>(ink));
+        every = every && ink > 20;
+    }
+    picture->ReleaseBits();
+    return every;
+}
+
+// Every main-interface button with a face draws the face's whole picture,
+// not the frame of the empty picture it started with (main thread).
+bool ButtonFacesAreWhole() {
+    CInterface* root = GetInterface();
+    CInterfaceButtonSet* set = root != nullptr ? root->GetPlayerButtons() : nullptr;
+    if (set == nullptr) return false;
+    std::int32_t faces = 0;
+    bool whole = true;
+    for (std::int32_t id = 0; id < kInterfaceButtonCount; ++id) {
+        CKVInterfaceBaseBtn* button = set->Get(id);
+        const CImageNode* face = button != nullptr ? button->GetOverlay().GetImage() : nullptr;
+        if (face == nullptr || face->GetWidth() <= 8) continue;
+        ++faces;
+        if (button->GetOverlay().GetWidth() != face->GetWidth()) {
+            std::fprintf(stderr, "harness: button %d draws %d of its face's %d columns\n", static_cast<int>(id),
+                         static_cast<int>(button->GetOverlay().GetWidth()), static_cast<int>(face->GetWidth()));
+            whole = false;
+        }
+    }
+    std::fprintf(stderr, "harness: %d button faces checked\n", static_cast<int>(faces));
+    return whole && faces > 0;
+}
+
 // The end-of-game page on the screen (main thread), or null.
 CFrontEndGameOver* EndPage() {
     CNewFrontEnd* frontEnd = GetFrontEnd();
@@ -862,6 +918,9 @@ Script GameEndRun() {
     script.push_back(ClickTheStartBox("running"));
     script.push_back(FastestSpeed());
     script.push_back(WaitForTheEndBox());
+    script.push_back({"end-box-list", nullptr,
+                      [](const FrameProbe&) { return AskMainThread([] { return EndBoxListsItsCountries(); }); },
+                      seconds(10), 0, false});
     script.push_back({"end-page", [] { ClickBoxButton(CScenarioWindow::Kind::kEnd); },
                       [](const FrameProbe& p) {
                           return p.FrontEndPage.load() == 8 || p.FrontEndPage.load() == 9;

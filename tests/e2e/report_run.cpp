@@ -513,7 +513,8 @@ TEST_F(ReportRun, TheModDebugLogNamesNoMissingFileOrText) {
     while (std::getline(lines, line)) {
         if (line.find("searching for vanilla file") != std::string::npos) continue;
         if (line.find("music\\") != std::string::npos && line.find(".txt") != std::string::npos) continue;
-        for (const char* sign : {"Not found", "FAILED", "not found", "could not", "has no text in the language tables"})
+        for (const char* sign : {"Not found", "FAILED", "not found", "could not", "has no text in the language tables",
+                                 "holds a malformed colour escape"})
             if (line.find(sign) != std::string::npos) {
                 problems.push_back(line);
                 break;

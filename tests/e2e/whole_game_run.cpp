@@ -192,6 +192,8 @@ std::vector<Step> MenuToRunningGame() {
              return p.GameDays.load() >= g_savedDays.load() + 5;
          },
          seconds(60), 5, true},
+        {"button-faces", nullptr, [](const FrameProbe&) { return AskMainThread([] { return ButtonFacesAreWhole(); }); },
+         seconds(5), 0, false},
     };
 }
 

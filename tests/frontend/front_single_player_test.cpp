@@ -25,10 +25,13 @@
 #include "game/scenario_information.h"
 #include "game/victory_targets.h"
 #include "shell/font.h"
+#include "shell/network.h"
 #include "shell/shell_settings.h"
 #include "shell/sprite.h"
+#include "support/fake_session.h"
 #include "support/interface_fixture.h"
 #include "ui/interface.h"
+#include "ui/interface_colours.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/drop_down.h"
 #include "ui/widgets/slider.h"
@@ -283,6 +286,50 @@ TEST_F(SinglePlayerTest, TheShieldRowFollowsTheNationCount) {
     EXPECT_EQ(eightRel.GetFlare().GetZoomShift(), 0);
     EXPECT_EQ(ten.GetFlare().GetZoomShift(), 1);
     EXPECT_EQ(eightRel.GetFlare().GetFrameCount(), 100);
+}
+
+TEST_F(SinglePlayerTest, AShieldShowsItsNameAndTheLagOfAnotherPlayerWhoHoldsIt) {
+    WriteScenario("three", 3);
+    CFrontendScenario panel("scenarios\\three");
+    CFEShieldButton& shield = *panel.GetShield(1);
+    // The pixels of a colour in the band of a line under the shield.
+    const auto inkBelow = [&shield](std::int32_t colour) {
+        const Point at = shield.GetPosition();
+        int ink = 0;
+        for (int y = at.y + shield.GetHeight(); y < at.y + shield.GetHeight() + 16; ++y)
+            for (int x = at.x - 8; x < at.x + shield.GetFrameWidth() + 8; ++x)
+                ink += test::Pixel16(Back(), x, y) == static_cast<std::uint16_t>(colour) ? 1 : 0;
+        return ink;
+    };
+    Screen(800, 600, 0);
+    shield.Draw(0);
+    EXPECT_GT(inkBelow(GetInterfaceColour(kColourChosen)), 10) << "the country's name under its shield";
+    EXPECT_EQ(shield.GetShownLagDots(), 0);
+
+    // Another player of the session chose this country: the shield cannot
+    // be taken and shows how far behind that player is.
+    test::OpenFakeSession(true, 2, 0);
+    const struct {
+        std::int32_t lag;
+        std::int32_t dots;
+        bool lagging;
+    } cases[] = {{0, 5, false}, {20, 5, false}, {21, 4, false}, {61, 2, false}, {100, 1, false}, {101, 0, true}};
+    for (const auto& c : cases) {
+        NetPlayerSlot& other = GetDirectPlay()->GetPlayerTable()[1];
+        other.country = shield.GetCountry();
+        other.lag = c.lag;
+        Screen(800, 600, 0);
+        shield.Draw(0);
+        EXPECT_NE(shield.disabled, 0) << c.lag;
+        EXPECT_EQ(shield.GetShownLagDots(), c.dots) << c.lag;
+        EXPECT_EQ(shield.ShowsLagging(), c.lagging) << c.lag;
+        EXPECT_GT(inkBelow(GetInterfaceColour(kColourDisabled)), 10) << c.lag;
+    }
+    // The player chose another country: the shield is free again.
+    GetDirectPlay()->GetPlayerTable()[1].country = shield.GetCountry() + 1;
+    shield.Draw(0);
+    EXPECT_EQ(shield.disabled, 0);
+    CNetwork::CloseSessionIfOpen();
 }
 
 TEST_F(SinglePlayerTest, MoreNationsThanShieldSlotsShowTheFirst32) {

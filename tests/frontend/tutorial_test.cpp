@@ -27,6 +27,7 @@
 #include "game/scenario_information.h"
 #include "shell/shell_settings.h"
 #include "support/interface_fixture.h"
+#include "world/GameMapBase.h"
 #include "support/unit_world.h"
 #include "ui/interface.h"
 #include "ui/message_types.h"
@@ -303,6 +304,21 @@ TEST_F(TutorialTest, WaitForScrollEndsAtTheThirdScrollAndCountsAgainFromZero) {
     EXPECT_EQ(t.GetScrollCount(), 0);
     t.RunStep();
     EXPECT_EQ(Current(), kTutWaitForScroll) << "the count starts again from 0";
+}
+
+TEST_F(TutorialTest, AScrollLockHoldsTheViewUntilTheNextStepEnds) {
+    CKVTutorial& t = Load("LockScroll;0;0;0\nWaitForScroll;0;1;0\nWaitForScroll;0;1;0\n");
+    t.RunStep();
+    EXPECT_TRUE(CGameMapBase::IsScrollLocked());
+    EXPECT_TRUE(t.IsScrollLocked());
+    t.RunStep();
+    ASSERT_EQ(Current(), kTutWaitForScroll);
+    EXPECT_TRUE(CGameMapBase::IsScrollLocked()) << "while the next step runs";
+    t.AddScroll();
+    t.RunStep();
+    EXPECT_FALSE(CGameMapBase::IsScrollLocked()) << "the step after the lock ended";
+    EXPECT_FALSE(t.IsScrollLocked());
+    CGameMapBase::ResetView();
 }
 
 TEST_F(TutorialTest, ArrowStepsMakeTheirArrowsInTheNextPassTwo) {

@@ -273,6 +273,31 @@ TEST_F(FontTest, EscapesCutShortByTheEndOfTheTextEndIt) {
     }
 }
 
+TEST_F(FontTest, ADrawnTextWithABarePercentSignIsNamedOnceInTheModLog) {
+    CFont font;
+    LoadSmallFont(font);
+    auto target = test::MakeImage16(24, 4, kPaper);
+    data.StartModLog();
+    struct Case {
+        const char* text;
+        bool named;
+    } cases[] = {
+        {"B10%", true},            // cut short by the end: "10" without its sign
+        {"B10%ABW", true},         // the sign swallows "ABW"
+        {"B1\xA7" "AB", true},     // the same with the section sign
+        {"B10\\%AB", false},      // "\%" shows the sign
+        {"B%700AB", false},        // a colour escape
+        {"B\xA7YAB", false},       // an interface colour
+    };
+    for (const Case& c : cases)
+        for (int k = 0; k < 2; ++k) font.DrawLeft(c.text, 0, 0, *target, kInk);
+    const std::string log = data.TakeModLog();
+    for (const Case& c : cases)
+        EXPECT_EQ(test::CountOf(log, std::string("\"") + c.text + "\" holds a malformed colour escape"),
+                  c.named ? 1u : 0u)
+            << c.text;
+}
+
 TEST_F(FontTest, GlyphsAreDrawnOnlyWhenWholeInsideTheClip) {
     CFont font;
     LoadSmallFont(font);

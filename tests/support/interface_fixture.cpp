@@ -40,6 +40,9 @@ InterfaceTest::InterfaceTest() {
     frames_[1] = LoadWindowFrames(8, false);
     frames_[2] = LoadWindowFrames(8, true);
     CreateWindowRowBuffers();
+    // Windows without a place open at the first cascade point in every
+    // test, whatever the tests before opened.
+    ResetWindowCascade();
     CreateSoundDevice(audio.OpenSoundDevice());
     CreateInputDevice();
     InputServices& services = GetInputServices();

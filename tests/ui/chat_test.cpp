@@ -116,6 +116,10 @@ protected:
         auto event = Input(_CKVEVT_KEYUP_, 0, 0, code);
         return root->HandleChatInput(event.get());
     }
+    // The line typed letter by letter, as a player types it.
+    void TypeLine(const std::string& text) {
+        for (const char c : text) ChatKey(static_cast<unsigned char>(c));
+    }
     // Clicks a button of the chat line where it stands.
     static int ClickOn(CChat& box, CKVBtn& button) {
         const Point at = button.GetScreenPosition();
@@ -189,7 +193,7 @@ TEST_F(ChatTest, APlayerWhoseCountryIsGoneGetsNoButtonAndNoLine) {
     ClickOn(box, *box.GetGroupButton(ChatGroup::kAll));
     EXPECT_EQ(Slot(1).chatRecipient, 0) << "no group reaches him";
 
-    box.SetText("anyone?");
+    TypeLine("anyone?");
     ChatKey(kEnter);
     EXPECT_TRUE(SentOut().empty());
     EXPECT_EQ(QueuedHere().size(), 1u) << "only this machine's own copy";
@@ -198,7 +202,7 @@ TEST_F(ChatTest, APlayerWhoseCountryIsGoneGetsNoButtonAndNoLine) {
 TEST_F(ChatTest, EscapeClosesTheLineWithoutSendingAndEnterSendsToTheChosenPlayersAndHere) {
     CChat& box = Open();
     EXPECT_EQ(root->GetSlot(InterfaceSlot::kChatBox), &box);
-    box.SetText("no one hears this");
+    TypeLine("no one hears this");
     EXPECT_EQ(ChatKey(kEscape), kEventTaken);
     EXPECT_EQ(player->GetChatBox(), nullptr);
     EXPECT_EQ(root->GetSlot(InterfaceSlot::kChatBox), nullptr);
@@ -207,8 +211,8 @@ TEST_F(ChatTest, EscapeClosesTheLineWithoutSendingAndEnterSendsToTheChosenPlayer
 
     Slot(1).chatRecipient = 1;
     Slot(2).chatRecipient = 1;
-    CChat& again = Open();
-    again.SetText("to all");
+    Open();
+    TypeLine("to all");
     ChatKey(kEnter);
     EXPECT_EQ(player->GetChatBox(), nullptr) << "a sent line closes the box";
     const std::vector<Sent> sent = SentOut();
@@ -243,7 +247,7 @@ TEST_F(ChatTest, TabOpensTheLineOnceAndTheMessageLogFoldsUntilTheLineIsSent) {
     EXPECT_EQ(MessageBoxHotkey(kEnter), -1);
     EXPECT_EQ(MessageBoxHotkey(' '), -1);
 
-    box->SetText("hello");
+    TypeLine("hello");
     ChatKey(kEnter);
     EXPECT_TRUE(log->IsShown()) << "sending gives the log back";
     EXPECT_EQ(MessageBoxHotkey(kEnter), kEnter);

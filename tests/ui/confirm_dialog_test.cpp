@@ -14,6 +14,7 @@
 #include "support/interface_fixture.h"
 #include "ui/player.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/window.h"
 
 namespace {
 
@@ -51,6 +52,24 @@ TEST_F(ConfirmDialogTest, TheBoxIsCentredAndGrowsWithTheQuestion) {
     Screen(1024, 768);
     CConfirmDialog wide(nullptr, 0, 0);
     EXPECT_EQ(wide.GetX(), 1024 / 2 - 190);
+}
+
+TEST_F(ConfirmDialogTest, TheBoxIsDrawnWholeAfterAWindowOverItClosed) {
+    SetConfirmQuestion("Build a manufactory?");
+    CConfirmDialog dialog(nullptr, 12, 0);
+    const Point middle{dialog.GetX() + 190, dialog.GetY() + dialog.GetHeight() / 2};
+    // The frame before: a window over the box took its rows; it has closed
+    // since.
+    {
+        ResetWindowRowSpans();
+        const Point at{dialog.GetX(), dialog.GetY()};
+        CWindow over(&at, 16, false, 380, dialog.GetHeight());
+        over.SetPosition(at.x, at.y);
+        over.Draw(2);
+    }
+    Screen(800, 600, 0x1234);
+    dialog.Draw(4);
+    EXPECT_NE(test::Pixel16(Back(), middle.x, middle.y), 0x1234) << "no hole where the window stood";
 }
 
 TEST_F(ConfirmDialogTest, TheQuestionBufferCutsALongQuestion) {

@@ -167,6 +167,25 @@ TEST_F(EditBoxTest, KeySequences) {
         EXPECT_EQ(box->GetCursor(), c.cursor) << c.name;
         EXPECT_EQ(box->WasEntered(), c.entered) << c.name;
     }
+    // A text put in the box leaves the cursor at 0: Enter takes it only once
+    // the cursor moved into it.
+    const struct {
+        const char* name;
+        std::vector<int> keys;
+        bool entered;
+    } filled[] = {
+        {"enter at once", {13}, false},
+        {"home, enter", {16, 10}, false},
+        {"end, enter", {17, 13}, true},
+        {"right, enter", {4, 13}, true},
+    };
+    for (const auto& c : filled) {
+        auto box = Box(40, 20);
+        box->SetText("autosave");
+        Type(*box, c.keys);
+        EXPECT_STREQ(box->GetText(), "autosave") << c.name;
+        EXPECT_EQ(box->WasEntered(), c.entered) << c.name;
+    }
 }
 
 TEST_F(EditBoxTest, TypingPastTheWidthScrollsOneCharacterPerKeyAndHomeAndEndDeriveItAgain) {

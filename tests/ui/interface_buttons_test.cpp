@@ -14,6 +14,7 @@
 #include "core/game_services.h"
 #include "frontend/tutorial_player.h"
 #include "game/scenario_information.h"
+#include "support/bmp_builder.h"
 #include "support/interface_fixture.h"
 #include "ui/interface.h"
 
@@ -300,6 +301,45 @@ TEST_F(InterfaceButtonsTest, ADisabledShadowedButtonIsVeiledWhenTheStyleHasAShad
     HideInterfaceButtons(*set);
     EXPECT_EQ(set->Get(20)->GetOverlay().GetPosition(), (Point{-1000, -1000}));
     EXPECT_EQ(root->GetInterfaceButtonAt(12, 12), -1);
+    ResetGameServices();
+}
+
+TEST_F(InterfaceButtonsTest, TheFaceIsDrawnWholeOverTheButton) {
+    // A 20 x 12 face of pure red with a transparent (pure green) border of
+    // two pixels; every kind but the text button draws it over its frame.
+    std::vector<std::vector<test::Rgb>> rows(12, std::vector<test::Rgb>(20, test::Rgb{0, 255, 0}));
+    for (std::size_t y = 2; y < 10; ++y)
+        for (std::size_t x = 2; x < 18; ++x) rows[y][x] = test::Rgb{255, 0, 0};
+    data.Write("gfx/interface/sorvel/buttons/test_face.bmp", test::MakeBmp24(rows));
+    // The root draws its buttons while a game runs.
+    GetGameServices().gameFlags = [] { return GameFlags{true, true, false, false, false}; };
+    struct Case {
+        const char* kind;
+        const char* bitmap;
+        int redPixels;
+    };
+    const Case cases[] = {
+        {"press", "test_face.bmp", 16 * 8},
+        {"hold", "test_face.bmp", 16 * 8},
+        {"lighted", "test_face.bmp", 16 * 8},
+        {"generic", "BUTTON_TEXT", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Screen(200, 100, 0);
+        Load(std::string(c.kind) + " = { background = \"btn_bg.bmp\" bitmap = \"" + c.bitmap +
+             "\" id = BUTTON_MERGE }\n");
+        CKVInterfaceBaseBtn& button = *set->Get(20);
+        if (c.redPixels > 0) {
+            EXPECT_EQ(button.GetOverlay().GetWidth(), 20);
+            EXPECT_EQ(button.GetOverlay().GetHeight(), 12);
+        }
+        root->Draw(kInterfaceButtonPass);
+        int red = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) red += Pixel(x, y) == 0xF800 ? 1 : 0;
+        EXPECT_EQ(red, c.redPixels);
+    }
     ResetGameServices();
 }
 

@@ -373,8 +373,12 @@ TEST_F(FileDialogTest, TheDialogFinishesByOKByEnterOrByADoubleClick) {
         EXPECT_EQ(dialog->GetResultPath(), "scenarios\\save games\\typed");
     }
     {
-        // Enter in the name box.
+        // Enter in the name box, once the cursor moved into the offered
+        // name; an Enter before that takes nothing.
         auto dialog = Make(true, "entered");
+        Key(*dialog, kKeyEnter);
+        EXPECT_FALSE(dialog->IsDone());
+        Key(*dialog, 17);  // End
         Key(*dialog, kKeyEnter);
         EXPECT_TRUE(dialog->IsDone());
         EXPECT_TRUE(dialog->IsAccepted());

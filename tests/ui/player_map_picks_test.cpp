@@ -35,6 +35,7 @@
 #include "shell/font.h"
 #include "shell/route_setup.h"
 #include "shell/sprite.h"
+#include "shell/sprite_world.h"
 #include "shell/unit_sprite.h"
 #include "support/interface_fixture.h"
 #include "support/sample_game.h"
@@ -54,6 +55,7 @@
 #include "world/country_technology.h"
 #include "world/Culture.h"
 #include "world/GameMapBase.h"
+#include "world/goods.h"
 #include "world/map_codec.h"
 #include "world/map_modes.h"
 #include "world/minimap.h"
@@ -364,6 +366,54 @@ TEST_F(PlayerMapPicksTest, TheCentresOfTradeArePickedByTheirSymbolsAndAMarkerCli
     Click(*player, onMarker.x, onMarker.y);
     EXPECT_EQ(player->GetCotOnShow(), seat);
     EXPECT_EQ(CGameMapBase::GetSelectedProvince(), seat);
+}
+
+TEST_F(PlayerMapPicksTest, InTheGoodsMapAClickOnAGoodsPictureShowsTheGoodsPanel) {
+    // A known land province whose goods have a picture.
+    std::int32_t id = 0;
+    for (std::int32_t k = kFirstProvinceId; k <= kLastProvinceId && id == 0; ++k) {
+        const CProvince* p = GetProvince(k);
+        if (p != nullptr && p->IsLand() && p->GetGoods() != nullptr && !p->GetGoods()->picture.empty()) id = k;
+    }
+    ASSERT_NE(id, 0);
+    CProvince& province = *GetProvince(id);
+    province.Discover(player->GetIndex());
+    const Point inside = PointIn(id);
+    ASSERT_GE(inside.x, 0);
+    // The goods picture where the map draws it, and a point of the province
+    // off it.
+    CSpriteWorld picture;
+    picture.LoadImage(province.GetGoods()->picture.c_str());
+    const Point icon = province.GetManufactoryPosition();
+    picture.SetPosition(icon.x, icon.y);
+    const auto onProvince = [id](std::int32_t x, std::int32_t y) {
+        const Point at = CGameMapBase::ScreenToMapPoint(x, y);
+        return CGameMapBase::GetProvinceAtMapPoint(at.x, at.y) == id;
+    };
+    const Point hit = Find(ScreenOf(icon), 40, [&](std::int32_t x, std::int32_t y) {
+        return onProvince(x, y) && picture.HitTest(x, y);
+    });
+    const Point miss = Find(inside, 60, [&](std::int32_t x, std::int32_t y) {
+        return onProvince(x, y) && !picture.HitTest(x, y);
+    });
+    ASSERT_GE(hit.x, 0);
+    ASSERT_GE(miss.x, 0);
+    struct Case {
+        const char* what;
+        Point at;
+        std::int32_t panel;
+        std::int32_t mode;
+    };
+    for (const Case& c : {Case{"on the goods picture", hit, 17, 2}, Case{"off it", miss, 10, 3}}) {
+        SCOPED_TRACE(c.what);
+        player->ShowSidebarPanel(0);
+        SetMapMode(player->GetIndex(), 3);
+        Click(*player, c.at.x, c.at.y);
+        EXPECT_EQ(player->GetShownSidebarPanel(), c.panel);
+        EXPECT_EQ(GetCurrentMapMode(), c.mode);
+        EXPECT_EQ(CGameMapBase::GetSelectedProvince(), id);
+    }
+    player->ShowSidebarPanel(0);
 }
 
 TEST_F(PlayerMapPicksTest, ClicksAndTheDragBoxSelectByTheUnitsPictures) {
@@ -770,7 +820,7 @@ TEST_F(PlayerMapPicksTest, TheTruceAndAttritionNotifiersNameTheirCauses) {
     player->DrawPass(4);
     detail = player->GetNotifierDetail(truceAt.x + 4, truceAt.y + 4);
     ASSERT_NE(detail, nullptr);
-    EXPECT_NE(std::string(detail).find("Blue Fleet 2.0%\n"), std::string::npos) << detail;
+    EXPECT_NE(std::string(detail).find("Blue Fleet 2.0\\%\n"), std::string::npos) << detail;
     EXPECT_TRUE(GetFleetsWithAttrition().Contains(&fleet));
 }
 

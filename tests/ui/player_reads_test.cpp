@@ -18,6 +18,7 @@
 #include "country/event_kinds_game.h"
 #include "game/alliance.h"
 #include "game/diplomatic_lists.h"
+#include "game/scenario_information.h"
 #include "shell/display_list.h"
 #include "shell/font.h"
 #include "shell/network.h"
@@ -29,6 +30,7 @@
 #include "ui/player_texts.h"
 #include "ui/question_box.h"
 #include "ui/widgets/interface_buttons.h"
+#include "ui/widgets/window.h"
 #include "windows/information_window.h"
 #include "windows/country_window.h"
 #include "world/colour_scales.h"
@@ -105,7 +107,10 @@ TEST_F(PlayerTextsFixture, ElevenProvincesListTenAndTheNumberLeft) {
     lines[1].factor = 2;
     std::string text;
     FormatProvinceListDetail(text, "ALERT_DEL_REVOLT_RISK", lines);
-    EXPECT_EQ(text, "Risk:\nA 5%\nB 5% (2)\nC 5%\nD 5%\nE 5%\nF 5%\nG 5%\nH 5%\nI 5%\nJ 5%\nand 1 more\n");
+    // The fonts show "\%" as a percent sign.
+    EXPECT_EQ(text,
+              "Risk:\nA 5\\%\nB 5\\% (2)\nC 5\\%\nD 5\\%\nE 5\\%\nF 5\\%\nG 5\\%\nH 5\\%\nI 5\\%\nJ 5\\%\nand 1 "
+              "more\n");
 }
 
 TEST_F(PlayerReadsTest, SaveMessagesShowOnceAndTheAutosaveWins) {
@@ -154,6 +159,33 @@ TEST_F(PlayerReadsTest, TheReportHidesTheTopBarOnlyOnTheSmallScreen) {
         p.DrawPass(2);
         EXPECT_EQ(Sum(0, 0, c.width, 100) != before, c.drawn) << c.width;
         SetEndOfYearReportShown(false);
+    }
+}
+
+TEST_F(PlayerReadsTest, TheStatusLinesAndTheScoreStandOnTheSideBarsTopPicture) {
+    CKVPlayer& p = Make();
+    const auto drawn = [&p](const char* status) {
+        Screen(800, 600);
+        p.SetStatusTitle(status);
+        p.SetStatusInfo(status);
+        p.DrawPass(2);
+        p.DrawPass(5);
+        return Sum(0, 66, 224, 34);
+    };
+    EXPECT_NE(drawn("Status"), drawn("")) << "the top picture does not cover the status lines";
+
+    // The score: victory points, or in a deathmatch the provinces held.
+    p.vp[0] = 17.0f;
+    p.ownedprovincecount = 4;
+    drawn("");
+    const std::uint64_t seventeen = Sum(40, 48, 144, 20);
+    {
+        CKVScenarioInformation header;
+        header.gameType = 2;
+        p.vp[0] = 4.0f;
+        p.ownedprovincecount = 17;
+        drawn("");
+        EXPECT_EQ(Sum(40, 48, 144, 20), seventeen);
     }
 }
 
@@ -432,6 +464,27 @@ TEST_F(PlayerReadsTest, TheTooltipWrapsRestsAndStaysOnTheScreen) {
     EXPECT_GT(p.GetTooltipBox()[2], 0);
     EXPECT_EQ(p.GetTooltipBox()[0], 356);
     EXPECT_EQ(p.GetTooltipBox()[1], 256);
+}
+
+TEST_F(PlayerReadsTest, TheTooltipKeepsItsFrameOverAnOpenWindow) {
+    CKVPlayer& p = Make();
+    // A window under the mouse, drawn in this frame before the tooltip.
+    const Point corner{240, 40};
+    CWindow window(&corner, 16, false, 480, 480);
+    window.SetPosition(corner.x, corner.y);
+    ResetWindowRowSpans();
+    window.Draw(2);
+    p.SetRollOverTexts("Over the window", "");
+    MoveCursor(300, 200);
+    p.DrawPass(5);
+    const auto box = p.GetTooltipBox();
+    ASSERT_GT(box[2], 0);
+    // The box's left edge, where no text stands, is the tooltip's frame.
+    const std::uint64_t edge = Sum(box[0], box[1], 4, box[3]);
+    Screen(800, 600);
+    ResetWindowRowSpans();
+    window.Draw(2);
+    EXPECT_NE(Sum(box[0], box[1], 4, box[3]), edge) << "the window alone shows there";
 }
 
 TEST_F(PlayerReadsTest, RollOverTexts) {

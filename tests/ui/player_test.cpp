@@ -135,11 +135,15 @@ TEST_F(PlayerTest, ConstructionRegistersItsDrawPassesDotsAndButtons) {
     const auto ownProvinces = [](std::int32_t id) {
         return id == 22 || (id >= 24 && id <= 26) || id == 63 || (id >= 89 && id <= 91);
     };
+    // The siege panel answers the assault and the two detachments, the navy
+    // panel the unload, so that the unit menu's entries act at once.
+    const auto sieges = [](std::int32_t id) { return (id >= 17 && id <= 19) || id == 21; };
     std::vector<std::int32_t> expected;
     for (std::int32_t id = 0; id < kInterfaceButtonCount; ++id) {
         CKVInterfaceBaseBtn* button = set->Get(id);
         if (button == nullptr) continue;
-        EXPECT_EQ(button->handler != nullptr, answered(id) || treasurys(id) || units(id) || diplomacys(id) || ownProvinces(id))
+        EXPECT_EQ(button->handler != nullptr,
+                  answered(id) || treasurys(id) || units(id) || diplomacys(id) || ownProvinces(id) || sieges(id))
             << "button " << id;
         if (!answered(id)) continue;
         expected.push_back(id);

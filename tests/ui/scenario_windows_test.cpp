@@ -28,6 +28,7 @@
 #include "ui/hints.h"
 #include "ui/info_box.h"
 #include "ui/interface.h"
+#include "ui/interface_colours.h"
 #include "ui/player.h"
 #include "ui/startup_box.h"
 #include "ui/widgets/button.h"
@@ -176,6 +177,21 @@ TEST_F(ScenarioWindowsTest, TheEndBoxListsTheTopFiveWithTheLocalCountryLast) {
     EXPECT_EQ(box.GetListedCountries(), (std::vector<std::int32_t>{o[1], o[4], o[2], o[3], player->GetIndex()}))
         << "equal points keep index order; the local country takes the fifth row";
     EXPECT_EQ(Windows<CEndBox>().size(), 1u);
+    // Each row writes its score and name in the info colour onto the box,
+    // right of its shield, every frame the box is drawn.
+    const std::uint16_t info = static_cast<std::uint16_t>(GetInterfaceColour(kColourInfo));
+    for (int frame = 0; frame < 2; ++frame) {
+        Screen(800, 600);
+        root->Draw(kWindowListPass);
+        for (int row = 0; row < 5; ++row) {
+            int ink = 0;
+            const int top = box.GetY() + box.GetListY() + 30 * row;
+            for (int y = top; y < top + 30; ++y)
+                for (int x = box.GetX() + 72; x < box.GetX() + CScenarioWindow::kWidth; ++x)
+                    ink += test::Pixel16(Back(), x, y) == info ? 1 : 0;
+            EXPECT_GT(ink, 20) << "frame " << frame << ", row " << row;
+        }
+    }
 
     // Its button hands the winner on and closes the box.
     EXPECT_EQ(Key(box, kScenarioWindowsEnter), kEventRemoveAndDelete);

@@ -32,7 +32,12 @@
 #include "support/sample_game.h"
 #include "support/unit_world.h"
 #include "ui/interface_colours.h"
+#include "ui/interface.h"
+#include "ui/widgets/interface_buttons.h"
 #include "ui/player.h"
+#include "ui/player_map_input.h"
+#include "world/GameMapBase.h"
+#include "world/map_codec.h"
 #include "world/Province.h"
 #include "world/city.h"
 #include "world/technology.h"
@@ -389,7 +394,7 @@ TEST_F(BattleWindowTest, TheAttritionPicturesTellTheLeadUnitsAttritionAndItsProv
     }
 }
 
-TEST_F(BattleWindowTest, ARightClickOnAReachableProvinceIsARetreatOrder) {
+TEST_F(BattleWindowTest, ARightClickOnTheMapIsTheRetreatOrderThePlayerHandles) {
     CKVLandUnit& army = Army(*attacker, home, 6000);
     Fight(kCombatLand, home, {&army}, {&Army(*defender, home, 6000)});
     auto& window = Panel<CLandBattleWindow>(kLandBattlePanel, {&army});
@@ -403,15 +408,50 @@ TEST_F(BattleWindowTest, ARightClickOnAReachableProvinceIsARetreatOrder) {
         if (neighbour == 0 && army.CanReachProvince(id)) neighbour = id;
     }
     ASSERT_NE(neighbour, 0);
-    EXPECT_TRUE(window.RequestRetreat(neighbour, true));
-    ASSERT_EQ(recorder.orders.size(), 1u);
-    EXPECT_EQ(recorder.orders[0].unit, army.CKVDynamicObject::GetID());
-    EXPECT_EQ(recorder.orders[0].province, neighbour);
-    EXPECT_EQ(recorder.orders[0].replaceRoute, 1);
-    // No province, a province outside the map, or one the army cannot
-    // reach (the sea).
-    for (std::int32_t target : {0, -4, 5000, sea}) EXPECT_FALSE(window.RequestRetreat(target, true)) << target;
-    EXPECT_EQ(recorder.orders.size(), 1u);
+    ASSERT_NE(sea, 0);
+    Screen(1024, 768);
+    ReadBoundingBoxes();
+    ReadIdGrid();
+    ReadLightmaps();
+    CGameMapBase::ResetView();
+    CGameMapBase::SetUpMapView();
+    // A screen point right of the side bar over the province, the view
+    // centred on it.
+    const auto pointOn = [](std::int32_t province) {
+        const Point centre = CGameMapBase::GetProvinceCentre(province);
+        CGameMapBase::SetMapViewCentre(centre.x, centre.y);
+        for (int y = 120; y < 700; y += 2)
+            for (int x = 300; x < 1000; x += 2) {
+                const Point at = CGameMapBase::ScreenToMapPoint(x, y);
+                if (CGameMapBase::GetProvinceAtMapPoint(at.x, at.y) == province) return Point{x, y};
+            }
+        return Point{-1, -1};
+    };
+    struct Case {
+        const char* what;
+        std::int32_t province;
+        bool legal;
+    };
+    for (const Case& c : {Case{"a reachable neighbour", neighbour, true}, Case{"the sea", sea, false}}) {
+        SCOPED_TRACE(c.what);
+        const Point at = pointOn(c.province);
+        ASSERT_NE(at.x, -1);
+        recorder.orders.clear();
+        ResetLastMapInputSound();
+        EXPECT_EQ(Offer(window, _CKVEVT_MOUSERBUP_, at.x, at.y), 3);
+        EXPECT_EQ(player.WasLastMoveOrderLegal(), c.legal);
+        EXPECT_NE(player.GetMoveMarker(), nullptr) << "the order's marker";
+        EXPECT_EQ(GetLastMapInputSound(), c.legal ? 58 : 2);
+        if (!c.legal) {
+            EXPECT_TRUE(recorder.orders.empty());
+            continue;
+        }
+        ASSERT_EQ(recorder.orders.size(), 1u);
+        EXPECT_EQ(recorder.orders[0].unit, army.CKVDynamicObject::GetID());
+        EXPECT_EQ(recorder.orders[0].province, neighbour);
+        EXPECT_EQ(recorder.orders[0].replaceRoute, 1);
+    }
+    CGameMapBase::ResetView();
 }
 
 // ---- Handing the side bar back ----------------------------------------------------------
@@ -517,6 +557,54 @@ TEST_F(BattleWindowTest, TheSiegePanelShowsTheLevelAndSetsItsButtonsByTheChecks)
     EXPECT_EQ(QueuedOfType(34) - assaults, window.MayAssault() ? 1 : 0);
     EXPECT_EQ(QueuedOfType(67) - sieges, window.MayDetachSiege() ? 1 : 0);
     EXPECT_EQ(QueuedOfType(68) - covers, window.MayCreateCover() ? 1 : 0);
+}
+
+TEST_F(BattleWindowTest, TheSiegeAndUnloadButtonsAnswerFromTheStartAndStandOnTheSiegePanel) {
+    // A player made under an interface root, as a game makes it.
+    auto root = std::make_unique<CInterface>();
+    auto local = std::make_unique<CKVPlayer>();
+    CInterfaceButtonSet* set = root->GetPlayerButtons();
+    ASSERT_NE(set, nullptr);
+    auto* siegePanel = dynamic_cast<CSiegeWindow*>(local->GetSidebarPanels().Get(kSiegePanel));
+    ASSERT_NE(siegePanel, nullptr);
+    // Before any panel was shown the unit menu's assault, detachments and
+    // unload reach the panels that answer them.
+    const struct {
+        std::int32_t button;
+        std::int32_t panel;
+    } handlers[] = {{17, kSiegePanel}, {18, kSiegePanel}, {19, kSiegePanel}, {21, 8}};
+    for (const auto& h : handlers) {
+        ASSERT_NE(set->Get(h.button), nullptr) << h.button;
+        EXPECT_EQ(set->Get(h.button)->handler,
+                  dynamic_cast<CButtonHandler*>(local->GetSidebarPanels().Get(h.panel)))
+            << h.button;
+    }
+
+    CKVLandUnit& army = Army(*attacker, home, 20000, 0, 20);
+    Besiege({&army}, kCombatSiege);
+    CKVUnitList list;
+    list.AddTail(&army);
+    siegePanel->SetSelection(list);
+    local->AddToSelection(&army);
+    local->GetSidebarPanels().Show(kSiegePanel, true);
+    ASSERT_EQ(local->GetSidebarPanels().GetShownNumber(), kSiegePanel);
+    // The three stand side by side in a row of the panel.
+    const Point panel = siegePanel->GetPosition();
+    std::int32_t left = panel.x;
+    for (std::int32_t id : {17, 18, 19}) {
+        const Point at = set->Get(id)->GetPosition();
+        EXPECT_GE(at.x, left) << id;
+        EXPECT_LE(at.x + set->Get(id)->GetFrameWidth(), panel.x + siegePanel->GetWidth()) << id;
+        EXPECT_EQ(at.y, panel.y + 319) << id;
+        left = at.x + set->Get(id)->GetFrameWidth();
+    }
+    // The menu's entry calls the button's handler with its id.
+    const std::int32_t assaults = QueuedOfType(34);
+    set->Get(17)->handler->OnButton(17);
+    EXPECT_EQ(QueuedOfType(34) - assaults, siegePanel->MayAssault() ? 1 : 0);
+    local->GetSelection().DeselectAll();
+    local.reset();
+    root.reset();
 }
 
 TEST_F(BattleWindowTest, BesiegersWithoutInfantryMayNotAssaultAndAreToldWhy) {

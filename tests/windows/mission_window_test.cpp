@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/event.h"
@@ -15,11 +18,14 @@
 #include "core/random.h"
 #include "core/scheduler.h"
 #include "country/country.h"
+#include "country/event_kinds_game.h"
 #include "game/mission.h"
 #include "shell/route_setup.h"
 #include "shell/unit_sprite.h"
 #include "support/interface_fixture.h"
 #include "support/sample_game_setup.h"
+#include "ui/interface.h"
+#include "ui/message_types.h"
 #include "ui/player.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/list_box.h"
@@ -179,6 +185,49 @@ TEST_F(MissionWindowTest, AcceptActivatesTheOfferAndRollsNoReplacement) {
     EXPECT_EQ(Window().GetShownMission(), nullptr) << "the panel was shown again";
     EXPECT_EQ(Count(_CKVEVT_REQUEST_NEW_MISSION_), 0) << "an acceptance replaces nothing";
     EXPECT_EQ(GameRandom().GetState(), gameState);
+}
+
+TEST_F(MissionWindowTest, TheNewsOfAMissionDoneOrFailedNamesItAndItsPoints) {
+    struct Case {
+        std::uint16_t event;
+        std::int32_t type;
+        std::string points;
+    };
+    for (const Case& c : {Case{201, 2, "30"}, Case{202, 3, "19"}}) {
+        const CKVID id = Offer(20);
+        CKVMission* mission = ResolveMission(id);
+        mission->vpvalue = 30;
+        std::snprintf(mission->title, sizeof mission->title, "%s", "Hold the Straits");
+        ResetPostedMessages();
+        CKVMissionEvent event(c.event, player->GetID(), id, player->GetID());
+        if (c.event == 201)
+            player->OnMissionCompleted(&event);
+        else
+            player->OnMissionFailed(&event);
+        ASSERT_FALSE(GetPostedMessages().empty()) << c.type;
+        const PostedMessage& posted = GetPostedMessages().back();
+        EXPECT_EQ(posted.type, c.type);
+        EXPECT_EQ(posted.panel, kMissionPanel);
+        EXPECT_EQ(posted.texts, (std::vector<std::string>{"Hold the Straits", c.points})) << c.type;
+    }
+}
+
+TEST_F(MissionWindowTest, TheDetailsStandOnTheWholeExtraPanel) {
+    // A player made under an interface root, which gives it its extra panel.
+    auto root = std::make_unique<CInterface>();
+    auto local = std::make_unique<CKVPlayer>();
+    auto* window = dynamic_cast<CMissionWindow*>(local->GetSidebarPanels().Get(kMissionPanel));
+    ASSERT_NE(window, nullptr);
+    window->ShowMissionDetails(ResolveMission(Offer(20)));
+    // The whole panel, not the first frame of the picture it held before.
+    const CSprite* extra = local->GetExtraPanel();
+    ASSERT_NE(extra, nullptr);
+    ASSERT_NE(extra->GetImage(), nullptr);
+    EXPECT_EQ(extra->GetWidth(), extra->GetImage()->GetWidth());
+    EXPECT_GT(extra->GetWidth(), 8);
+    window->ShowMissionDetails(nullptr);
+    local.reset();
+    root.reset();
 }
 
 TEST_F(MissionWindowTest, LeavingRollsSevenInAHundredOnTheLocalGenerator) {

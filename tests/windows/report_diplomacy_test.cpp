@@ -373,8 +373,9 @@ TEST_F(ReportDiplomacyTest, AllianceAndWarLinesAreCutAtTheirBuffers) {
 
 // ---- The comparison -------------------------------------------------------------
 
-// The number cells write what "%.1f", "%.2f$", "%.1f%%" and "%d" write in
-// the C locale, ties to even included.
+// The number cells write what "%.1f", "%.2f$", "%.1f\%%" (the fonts show
+// "\%" as a percent sign) and "%d" write in the C locale, ties to even
+// included.
 TEST(ReportCellTexts, NumberCellsWriteWhatTheFixedFormatsWrite) {
     const float values[] = {0.0f, -0.0f, 2.25f, 0.05f, -0.04f, 1234.5f, -150.0f, 999999.94f, 3.0e38f, -1.0e-30f};
     for (float value : values) {
@@ -384,7 +385,7 @@ TEST(ReportCellTexts, NumberCellsWriteWhatTheFixedFormatsWrite) {
         EXPECT_STREQ(CKVNumericalColumn(value).GetText(), expected) << v;
         std::snprintf(expected, sizeof expected, "%.2f$", v);
         EXPECT_STREQ(CKVMoneyColumn(value).GetText(), expected) << v;
-        std::snprintf(expected, sizeof expected, "%.1f%%", v);
+        std::snprintf(expected, sizeof expected, "%.1f\\%%", v);
         EXPECT_STREQ(CKVPercentColumn(value).GetText(), expected) << v;
     }
     for (std::int32_t value : {0, -7, 2147483647, -2147483647 - 1})

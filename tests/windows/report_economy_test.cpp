@@ -90,11 +90,11 @@ TEST_F(ReportEconomyTest, IncomeAndExpensesShowEveryCategoryWithItsShareOfTheYea
     };
     const std::vector<Case> cases = {
         {"a positive year", {{kIncomeTax, 30.0f}, {kIncomeTrade, 10.0f}}, {{kIncomeTax, 75.0f}, {kIncomeTrade, 25.0f}},
-         "100.0%"},
+         "100.0\\%"},
         // Nothing earned: every share is the amount against 1.
-        {"an empty year", {}, {{kIncomeTax, 0.0f}}, "0.0%"},
+        {"an empty year", {}, {{kIncomeTax, 0.0f}}, "0.0\\%"},
         {"a year below zero", {{kIncomeTax, 2.5f}, {kIncomeLoan, -4.0f}}, {{kIncomeTax, 250.0f}, {kIncomeLoan, -400.0f}},
-         "-150.0%"},
+         "-150.0\\%"},
     };
     for (const Case& c : cases) {
         CLedger& ledger = *player->ledger;
@@ -116,7 +116,7 @@ TEST_F(ReportEconomyTest, IncomeAndExpensesShowEveryCategoryWithItsShareOfTheYea
             EXPECT_FLOAT_EQ(row->GetCell(3)->GetValue(), share) << c.name << " " << category;
         }
         EXPECT_EQ(ReportEconomyCells(rowOf(kIncomeHarborFees)),
-                  (std::vector<std::string>{GetText("INCOMEHARBORFEES"), "7.00$", "0.00$", "0.0%"}))
+                  (std::vector<std::string>{GetText("INCOMEHARBORFEES"), "7.00$", "0.00$", "0.0\\%"}))
             << c.name;
         EXPECT_EQ(ReportEconomyCells(table.GetTotalRow())[3], c.totalShare) << c.name;
         EXPECT_EQ(ReportEconomyCells(table.GetTotalRow())[1], "7.00$") << c.name;
@@ -127,7 +127,7 @@ TEST_F(ReportEconomyTest, IncomeAndExpensesShowEveryCategoryWithItsShareOfTheYea
     player->ledger->thisYearExpenses[kExpenseGift] = 1.0f;
     auto& expenses = Shown<CKVEYRExpenseTable>(CKVEYRExpenseTable::kPage);
     EXPECT_EQ(expenses.GetRowList().size(), 16u);
-    EXPECT_EQ(ReportEconomyCells(expenses.GetTotalRow()), (std::vector<std::string>{GetText("EYRTOTAL"), "0.00$", "4.00$", "100.0%"}));
+    EXPECT_EQ(ReportEconomyCells(expenses.GetTotalRow()), (std::vector<std::string>{GetText("EYRTOTAL"), "0.00$", "4.00$", "100.0\\%"}));
     EXPECT_STREQ(expenses.GetTitle(), GetText("EYREXPENSE"));
 }
 
@@ -288,9 +288,9 @@ TEST_F(ReportEconomyTest, LoansListWhatTheCountryOwesAndLendsWithInterestAndDueD
     const std::string other = GetCountryDisplayName(lender->GetIndex());
     const std::string debtor = GetCountryDisplayName(borrower->GetIndex());
     std::vector<std::vector<std::string>> expected = {
-        {GetText("EYRBANK"), own, "300.00$", "5.0%", "15.00$", std::string(GetText("MAYS")) + " 1650"},
-        {other, own, "120.00$", "7.0%", "8.40$", std::string(GetText("JAN")) + " 1460"},
-        {own, debtor, "50.00$", "10.0%", "5.00$", std::string(GetText("DEC")) + " 1499"},
+        {GetText("EYRBANK"), own, "300.00$", "5.0\\%", "15.00$", std::string(GetText("MAYS")) + " 1650"},
+        {other, own, "120.00$", "7.0\\%", "8.40$", std::string(GetText("JAN")) + " 1460"},
+        {own, debtor, "50.00$", "10.0\\%", "5.00$", std::string(GetText("DEC")) + " 1499"},
     };
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(rows, expected);

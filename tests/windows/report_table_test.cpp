@@ -209,7 +209,7 @@ TEST_F(ReportTableTest, RowsSortByTheChosenColumnAndASecondClickReverses) {
 TEST_F(ReportTableTest, CellsKeepTheirValueTextAndOrder) {
     const CKVPercentColumn share(12.34f);
     EXPECT_FLOAT_EQ(share.GetValue(), 12.34f);
-    EXPECT_STREQ(share.GetText(), "12.3%");
+    EXPECT_STREQ(share.GetText(), "12.3\\%");
     EXPECT_TRUE(share.GoesBefore(CKVPercentColumn(9.0f)));
     EXPECT_FALSE(CKVPercentColumn(9.0f).GoesBefore(share));
     EXPECT_TRUE(share.IsNumerical() && share.IsPercent() && !share.IsMoney());
@@ -260,7 +260,7 @@ TEST_F(ReportTableTest, SummaryRowsTotalAndAverageByTheFirstRowsKinds) {
     totals.OnShow();
     ASSERT_NE(totals.GetTotalRow(), nullptr);
     EXPECT_EQ(totals.GetAverageRow(), nullptr);
-    EXPECT_EQ(ReportTableCells(totals.GetTotalRow()), (std::vector<std::string>{"Total", "3.75$", "100.0%", "3.5", "7", ""}));
+    EXPECT_EQ(ReportTableCells(totals.GetTotalRow()), (std::vector<std::string>{"Total", "3.75$", "100.0\\%", "3.5", "7", ""}));
 
     // The trade table's shape: the shares (1, 2) and the cost (4) have no
     // total, the free places (5) no average; an average divides by the
@@ -274,7 +274,7 @@ TEST_F(ReportTableTest, SummaryRowsTotalAndAverageByTheFirstRowsKinds) {
     };
     trade.OnShow();
     EXPECT_EQ(ReportTableCells(trade.GetAverageRow()),
-              (std::vector<std::string>{"Average", "20.0%", "40.0%", "40.00$", "5.00$", ""}));
+              (std::vector<std::string>{"Average", "20.0\\%", "40.0\\%", "40.00$", "5.00$", ""}));
     EXPECT_EQ(ReportTableCells(trade.GetTotalRow()), (std::vector<std::string>{"Total", "", "", "80.00$", "", "7"}));
     trade.rows = {{Text("a"), Whole(1), Whole(2), Whole(3), Whole(4), Whole(5), Whole(6)}};
     trade.OnHide();

@@ -360,6 +360,25 @@ TEST_F(TradeWindowsTest, AMapClickShowsThatCentreAndTheRefreshRebuildsIt) {
     EXPECT_EQ(Cot().GetRollOvers().back().country, others[0]);
 }
 
+TEST_F(TradeWindowsTest, AClickOnAMerchantLevelRowOpensTheMerchantPanel) {
+    ASSERT_GE(GetCOTManager()->GetCount(), 1);
+    CKVCOT* centre = GetCOTManager()->GetAt(0);
+    ShowCot(*centre);
+    ASSERT_EQ(player->GetShownSidebarPanel(), CCoTWindow::kPanel);
+    // A click beside the labels changes nothing.
+    CSprite& label = Cot().GetLevelPicture(3);
+    const Point at = label.GetPosition();
+    Click(Cot(), at.x - 6, at.y + label.GetHeight() / 2);
+    EXPECT_EQ(player->GetShownSidebarPanel(), CCoTWindow::kPanel);
+    // On a label of a merchant level: the merchant panel.
+    std::int32_t x = -1;
+    for (std::int32_t dx = 0; dx < label.GetWidth() && x < 0; ++dx)
+        if (label.HitTest(at.x + dx, at.y + label.GetHeight() / 2)) x = at.x + dx;
+    ASSERT_GE(x, 0) << "the label has a visible pixel on its middle row";
+    EXPECT_EQ(Click(Cot(), x, at.y + label.GetHeight() / 2), 3);
+    EXPECT_EQ(player->GetShownSidebarPanel(), CCoTWindow::kMerchantPanel);
+}
+
 TEST_F(TradeWindowsTest, WithoutACentreHereOrAtTheCapitalPanelZeroShows) {
     const std::int32_t capital = player->capital;
     player->SetCotOnShow(0);

@@ -284,7 +284,7 @@ TEST_F(TreasuryWindowTest, TheFrameJudgesTheBoostWarTaxAndLoanButtonsWithTheirHi
         {true, -3, 0, false, "stability -3"},
         {true, 0, 4, false, "already"},
         {false, 0, 0, false, "no war"},
-        {true, -2, 0, true, "150% 6 1.0% 1.0"},
+        {true, -2, 0, true, "150\\% 6 1.0\\% 1.0"},
     };
     for (const Case& c : cases) {
         player->diplomacy->atwarwithanyone = c.atWar ? 1 : 0;
@@ -395,7 +395,7 @@ TEST_F(TreasuryWindowTest, RollOverTextsByPlace) {
     EXPECT_STREQ(window.RollOverDescription(group.x + 1, group.y + 1), "isolation below 19");
     // 200 of cash less 20 of upkeep less the 75 % the shares take of 200.
     EXPECT_STREQ(window.RollOverText(5, 103 + 260), "cash 30.0");
-    EXPECT_EQ(std::string(window.RollOverDescription(5, 103 + 260)).rfind("0.25%|0.25|", 0), 0u);
+    EXPECT_EQ(std::string(window.RollOverDescription(5, 103 + 260)).rfind("0.25\\%|0.25|", 0), 0u);
     EXPECT_EQ(window.RollOverText(5, 103 - 1), nullptr) << "above the panel";
     EXPECT_EQ(window.RollOverText(5, 103 + 320), nullptr) << "below the bands";
 

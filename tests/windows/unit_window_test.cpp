@@ -555,10 +555,17 @@ TEST_F(UnitWindowTest, UnloadSelectsTheArmiesBesideTheFleetOrSaysThereIsNoRoom) 
     auto& window = Show<CNavyWindow>({&fleet});
     ASSERT_TRUE(fleet.CanUnload());
     EXPECT_TRUE(window.OffersUnload());
+    EXPECT_TRUE(player().IsNavalSelection());
+    const Point fleetAt = fleet.GetSprite().GetSpriteWorld().GetWorldPosition();
     EXPECT_TRUE(window.Unload());
     EXPECT_EQ(Shown(), kArmyPanel);
     ASSERT_EQ(player().GetSelection().GetCount(), 1);
     EXPECT_EQ(player().GetSelection().GetHead()->item, &army);
+    // The army's picture stands beside the fleet's; the selection is of
+    // armies now (their move order, sound and cursor), without the fleet.
+    EXPECT_EQ(army.GetSprite().GetSpriteWorld().GetWorldPosition(), (Point{fleetAt.x + 16, fleetAt.y - 6}));
+    EXPECT_FALSE(player().IsNavalSelection());
+    EXPECT_FALSE(player().GetCurrentUnitList().Contains(&fleet));
 
     // The land around cannot take them: told, nothing changes.
     CKVNavalUnit& stuck = Fleet(*mine, sea, 4, 0, 4);

@@ -122,6 +122,28 @@ TEST_F(MapViewTest, ArrowKeysScrollOneBlockOfTheZoomOnTheNextFrame) {
     }
 }
 
+TEST_F(MapViewTest, ALockedViewTakesNoKeyOrEdgeScrollUntilUnlocked) {
+    Screen(1024, 768);
+    CGameMap map;
+    CGameMapBase::SetZoomShift(1);
+    CGameMapBase::SetMapViewCentre(5000, 3000);
+    CGameMapBase::SetScrollLocked(true);
+    const Point before = CGameMapBase::GetViewCentre();
+    CKVInputEvent key(input_event::kKey, 4, 0, 512, 384);
+    map.HandleInput(&key);
+    CKVGenericEvent tick(_CKVEVT_TIMER_TICK_LOOP_, CKVID{});
+    map.HandleEvent(&tick);
+    EXPECT_EQ(CGameMapBase::GetViewCentre(), before) << "locked";
+    CGameMapBase::SetScrollLocked(false);
+    map.HandleInput(&key);
+    map.HandleEvent(&tick);
+    EXPECT_EQ(CGameMapBase::GetViewCentre().x, before.x + 64);
+    // A new view starts unlocked.
+    CGameMapBase::SetScrollLocked(true);
+    CGameMapBase::ResetView();
+    EXPECT_FALSE(CGameMapBase::IsScrollLocked());
+}
+
 TEST_F(MapViewTest, SelectionIgnoresRequestsThatChangeNothing) {
     Screen(1024, 768);
     LoadTerrains();  // only the reserved terrain: every province reads it

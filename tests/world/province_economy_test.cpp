@@ -174,12 +174,13 @@ TEST_F(ProvinceEconomyTest, TooltipsExplainTheTaxFactorLineByLine) {
     Text("PROVTAX_TOTAL", "Tax factor: %d%s");
     Text("PIWINC_TAX", "Tax: %.2f (base tax %d)");
     me->tax = 2;
-    EXPECT_STREQ(home->BuildTaxFactorText(), "War taxes: +150%\nTax factor: 250%");
+    // The fonts show "\%" as a percent sign.
+    EXPECT_STREQ(home->BuildTaxFactorText(), "War taxes: +150\\%\nTax factor: 250\\%");
     EXPECT_EQ(P(2)->BuildTaxFactorText(), nullptr) << "no text without owner";
     City(1, 6000.0f);
     const std::string income = home->BuildIncomeText();
     EXPECT_EQ(income.rfind("Tax: 15.00 (base tax 6)\n", 0), 0u) << income;
-    EXPECT_NE(income.find("Tax factor: 250%"), std::string::npos) << income;
+    EXPECT_NE(income.find("Tax factor: 250\\%"), std::string::npos) << income;
 }
 
 }  // namespace

@@ -248,7 +248,9 @@ void AddTypeTexts(World& world, const MessageTypeInfo& info, const MessageWords&
     const bool tutorial = base == "TUTORIAL";
     world.AddText(kInterfaceTable, base + "_HEADER", info.id == 0 ? "%t, " + phrase : tutorial ? "%s%s" : phrase);
     const std::string places = JoinedPlaces(base, words.texts);
-    world.AddText(kInterfaceTable, base + "_1", tutorial ? "%s" : words.texts > 0 ? "%s " + places : "%s");
+    // A type posted without texts shows its box's line as written: it holds
+    // no place then.
+    world.AddText(kInterfaceTable, base + "_1", tutorial ? "%s" : words.texts > 0 ? "%s " + places : "");
     for (int line = 2; line <= 6; ++line) world.AddText(kInterfaceTable, base + "_" + std::to_string(line), "");
     world.AddText(kInterfaceTable, base + "_LOG", words.texts > 0 ? phrase + ": " + places : phrase + ".");
     world.AddText(kInterfaceTable, base + "_BTN1", "OK");

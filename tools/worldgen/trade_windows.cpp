@@ -109,7 +109,7 @@ void WriteTradeTexts(World& world) {
         // The centre's value and our monthly income.
         {"COTIWNUMBERS_I", "Worth %d ducats a year, we earn %.1f ducats a month"},
         // The value and our share in hundredths.
-        {"COTIWNUMBERS_D", "Worth %d ducats a year, of which %d%% is ours."},
+        {"COTIWNUMBERS_D", "Worth %d ducats a year, of which %d\\%% is ours."},
         // Our monthly income and the seat.
         {"COTIWINC_I", "We earn %.1f ducats a month in %s"},
         {"COTIWINC_D", "Our income grows with every place our merchants hold."},

@@ -20,7 +20,7 @@ void AddUnitTexts(World& world) {
         // province; the supply (a sign, then the value); the commander; the
         // rest of the limit.
         {"LU_ATTRITION_I0", "Attrition of the army: "},
-        {"LU_ATTRITION_I1", "Aboard a fleet: %s%% a month. "},
+        {"LU_ATTRITION_I1", "Aboard a fleet: %s\\%% a month. "},
         {"LU_ATTRITION_I2", "Regiments in the province: %s "},
         {"LU_ATTRITION_I3", "Supply: %s%s "},
         {"LU_ATTRITION_I4", "Commander: %s "},

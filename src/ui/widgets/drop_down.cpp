@@ -274,7 +274,9 @@ void CEditBox::ApplyKey(std::int32_t code) {
             return;
         case 10:
         case 13:
-            if (length > 0) entered_ = 1;
+            // Only after the cursor moved into a text: a text put in the box
+            // is not taken by an Enter before the player touched it.
+            if (cursor_ > 0) entered_ = 1;
             return;
         case 16:
             cursor_ = 0;

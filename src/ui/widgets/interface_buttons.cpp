@@ -223,6 +223,9 @@ int CKVInterfaceBaseBtn::ReadDefinition(ParseContext* context) {
             } else {
                 overlay_.SetImageFile(ButtonPicture(value).c_str());
             }
+            // One frame as wide as the new picture: the frame of the empty
+            // picture the overlay started with would cut the face to 8 pixels.
+            overlay_.SetFrameCount(1);
             const Point at = GetPosition();
             overlay_.SetPosition(at.x, at.y);
         } else if (Is(key, "shortcut")) {
