@@ -318,7 +318,8 @@ void PrintNewDecades(const test::HeadlessSummary& summary, std::size_t& printed)
     // The heading, a line per decade (the one under way last) and the
     // totals: only closed decades are printed as they come.
     const std::size_t closed = summary.decades.size() > 0 ? summary.decades.size() - 1 : 0;
-    for (std::size_t i = printed; i < lines.size() && i < closed + 1; ++i) std::printf("%s\n", lines[i].c_str());
+    for (std::size_t i = printed; i < lines.size() && i < closed + 1; ++i)
+        if (lines[i].rfind("total", 0) != 0) std::printf("%s\n", lines[i].c_str());
     printed = std::max(printed, std::min(lines.size(), closed + 1));
 }
 
