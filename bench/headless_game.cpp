@@ -262,7 +262,8 @@ BENCHMARK(BM_CampaignYears)->Arg(10)->Arg(30)->Iterations(1)->Unit(benchmark::kS
 
 // The campaign's whole span (1419-1819), every country computer-run, for
 // a seed (the argument; 1 and 2 are registered, run one alone for a true
-// peak memory: --benchmark_filter='BM_CampaignFourHundredYears/1$'). For
+// peak memory: --benchmark_filter='BM_CampaignFourHundredYears/1/'; another
+// seed by VASTMERE_CAMPAIGN_SEED). For
 // each fifty years it prints the game days a processor-second, the
 // ordinary day's median and 99th percentile, the first of a month's
 // median and worst, 1 January's median and worst (milliseconds of
@@ -317,7 +318,8 @@ void PrintNewDecades(const test::HeadlessSummary& summary, std::size_t& printed)
     // The heading, a line per decade (the one under way last) and the
     // totals: only closed decades are printed as they come.
     const std::size_t closed = summary.decades.size() > 0 ? summary.decades.size() - 1 : 0;
-    for (std::size_t i = printed; i < lines.size() && i < closed + 1; ++i) std::printf("%s\n", lines[i].c_str());
+    for (std::size_t i = printed; i < lines.size() && i < closed + 1; ++i)
+        if (lines[i].rfind("total", 0) != 0) std::printf("%s\n", lines[i].c_str());
     printed = std::max(printed, std::min(lines.size(), closed + 1));
 }
 
@@ -329,6 +331,9 @@ void BM_CampaignFourHundredYears(benchmark::State& state) {
         Folder folder{"vastmere_headless_"};
         test::HeadlessOptions options = CampaignOptions(kYears, false, 0);
         options.seed = static_cast<std::uint32_t>(state.range(0));
+        // Another seed: VASTMERE_CAMPAIGN_SEED=<seed> with either argument.
+        if (const char* seed = std::getenv("VASTMERE_CAMPAIGN_SEED"); seed != nullptr && *seed != '\0')
+            options.seed = static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10));
         test::HeadlessGame game(folder.Root(), options);
         if (!game.Built()) {
             state.SkipWithError("the campaign was not built");

@@ -437,10 +437,17 @@ bool CKVUnit::CanEnterProvince(std::int32_t id) const {
     const std::int32_t cover = static_cast<std::int32_t>(GetDefine(DEF_COVER_FORCE_SIZE));
     const CKVCity* city = province->GetCity();
     const std::int32_t fortress = city != nullptr ? city->GetFortressLevel() : 0;
+    // A hostile fortress and an occupied national province both ask for
+    // the fortress's cover force and nothing more: a unit that large (any
+    // unit where there is no fortress) enters either way, and the two
+    // tests, which walk the province's units and the country's claims, are
+    // left unasked.
+    const std::int32_t size = GetTotalSize();
+    const std::int32_t needed = fortress * cover;
+    if (size >= needed) return true;
     if (HasHostileFortress(province, owner) && !IsCityBesieged(id) && !HasEnemyUnitsIn(*province, owner))
-        return GetTotalSize() >= fortress * cover;
-    if (controller != nullptr && controller != owner && HasNationalClaimOn(province, owner))
-        return GetTotalSize() >= fortress * cover;
+        return false;
+    if (controller != nullptr && controller != owner && HasNationalClaimOn(province, owner)) return false;
     return true;
 }
 
