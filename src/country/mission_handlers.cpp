@@ -23,6 +23,7 @@
 #include "frontend/config_record.h"
 #include "game/discovery_awards.h"
 #include "game/mission.h"
+#include "military/siege_combat.h"
 #include "military/unit.h"
 #include "ui/message_types.h"
 #include "world/GameMapBase.h"
@@ -215,6 +216,12 @@ int CKVCountry::OnSwitchAllegiance(CKVEvent* event) {
     ReadEventAs(*event, data);
     CKVUnit* unit = ResolveUnit(data.unit);
     if (unit == nullptr || unit->removed != 0 || unit->owner == this) return kEventTaken;
+    // A siege's garrison is its fight's, which deletes it: listed among a
+    // country's units it would outlive its siege there.
+    if (IsSiegeGarrison(*unit)) {
+        MOD_LOG("Allegiance switch refused: unit %d is a siege's garrison\n", static_cast<int>(data.unit.id));
+        return kEventTaken;
+    }
     if (CKVCountry* old = unit->owner) {
         unit->RemoveFromOwnerCounters();
         old->units.Remove(unit);

@@ -23,6 +23,7 @@
 #include "country/special_country_world.h"
 #include "country/unit_senders.h"
 #include "game/country_creation_table.h"
+#include "military/siege_combat.h"
 #include "military/unit.h"
 #include "military/server.h"
 #include "world/Province.h"
@@ -48,8 +49,11 @@ std::vector<std::int32_t> Ids(const CList<std::int32_t>& list) {
 std::vector<CKVUnit*> UnitsOf(const CProvince& province, const CKVCountry* owner) {
     std::vector<CKVUnit*> units;
     if (province.units == nullptr || owner == nullptr) return units;
+    // A siege's garrison stands in the province too, but it is its fight's
+    // and goes with it: it changes no side.
     for (auto it = province.units->Begin(); it.IsValid(); it.Advance())
-        if (it.Get() != nullptr && it.Get()->owner == owner && it.Get()->removed == 0) units.push_back(it.Get());
+        if (it.Get() != nullptr && it.Get()->owner == owner && it.Get()->removed == 0 && !IsSiegeGarrison(*it.Get()))
+            units.push_back(it.Get());
     return units;
 }
 

@@ -1,5 +1,7 @@
 #include "game/alliance.h"
 
+#include <strings.h>
+
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/mod_file.h"
@@ -14,6 +16,9 @@
 #include "ui/player.h"
 
 namespace {
+
+// The save's key for the invitations still out (no keyword of its own).
+constexpr const char* kPendingOffersKey = "pendingoffers";
 
 constexpr std::int32_t kMessageMilitaryExpiry = 67;  // MILALLEXPIRY
 constexpr std::int32_t kMessageDynasticExpiry = 68;  // DYNALLEXPIRY
@@ -114,6 +119,9 @@ CLSList* CKVAlliance::WriteScript() {
     for (auto* node = members.GetHead(); node != nullptr; node = node->next)
         participants->Append(new CLID(CKVID{kIdTypeCountry, node->item}));
     list->Append(new CLSymbol(participants, KW_participant));
+    // The invitations still out keep an alliance of one member alive: a
+    // load without them would dissolve it at its first tick.
+    if (pendingoffers > 0) list->Append(new CLSymbol(kPendingOffersKey, new CLInteger(pendingoffers)));
     return list;
 }
 
@@ -181,6 +189,13 @@ int CKVAlliance::Read(ParseContext* context) {
             case KW_id:
                 return ReadObjectIdentity(context, *this, "No Left Curly");
             default:
+                if (strcasecmp(context->key.text, kPendingOffersKey) == 0) {
+                    // One invitation to each other country at most.
+                    const std::int32_t offers = v.type == kTokenNumber ? ScriptTextToInt(v.text) : -1;
+                    if (offers < 0 || offers >= kCountryIndexCount) ReportParseError(context, "Illegal pendingoffers");
+                    else pendingoffers = offers;
+                    return 1;
+                }
                 ReportParseError(context, "Illegal thingie");
                 return -2;
         }

@@ -678,6 +678,10 @@ CKVSiegeCombat* FindProvinceSiege(std::int32_t province) {
     return combat != nullptr ? combat->AsSiegeCombat() : nullptr;
 }
 
+bool IsSiegeGarrison(const CKVUnit& unit) {
+    return dynamic_cast<const CKVFortressCombatant*>(unit.siegeSide) != nullptr;
+}
+
 void RemoveGarrisonsOf(const CKVCountry* country) {
     if (country == nullptr || g_liveSieges == 0) return;
     for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {

@@ -177,3 +177,6 @@ CKVSiegeCombat* FindProvinceSiege(std::int32_t province);
 // fortress against loses its garrison and the garrison's leader (a siege
 // left without defenders falls at its next siege day).
 void RemoveGarrisonsOf(const CKVCountry* country);
+// The unit is the garrison a siege raised for its fortress: it belongs to
+// that fight, which deletes it, and never to a country's armies.
+bool IsSiegeGarrison(const CKVUnit& unit);

@@ -452,10 +452,10 @@ public:
     void SetFerocity(float value) { ferocity_ = value; }
     void SetEfficiency(float value) { efficiency_ = value; }
     void SetTolerance(std::int32_t value) { tolerance_ = value; }
-    // What only scenarios and saves carry of a province (the looted flag,
-    // nationalism and storms are the province's own fields).
+    // What only scenarios and saves carry of a province (the looted flag
+    // and the day it goes, nationalism and storms are the province's own
+    // fields).
     struct SavedFacts {
-        GameDate looting{};
         bool whiteman = false;
         std::int32_t wilderness = 0;
     } saved;

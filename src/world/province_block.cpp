@@ -52,7 +52,7 @@ int ReadKey(ParseContext* context, CProvince& province) {
             GameDate& date = key == KW_nationalism ? province.nationalism
                              : key == KW_control   ? province.control
                              : key == KW_ownerchange ? province.ownerchange
-                                                     : province.saved.looting;
+                                                     : province.unloot_date;
             return ReadDate(context, date) == 0 ? 1 : -2;
         }
         case KW_looted: {
@@ -60,7 +60,7 @@ int ReadKey(ParseContext* context, CProvince& province) {
             TakeYes(context, province.looted);
             if (!was && province.looted != 0 && IsAuthority())
                 SendEventAt(new CKVGenericEvent(_CKVEVT_UNLOOT_PROVINCE_, CKVID{kIdTypeProvince, province.GetId()}),
-                            province.saved.looting);
+                            province.unloot_date);
             return 1;
         }
         case KW_winter: {

@@ -29,7 +29,8 @@ void ForEachProvinceEntry(CProvince& province, Entry&& entry) {
     if (province.control.year > 0) entry(KW_control, [&] { return WriteDate(province.control); });
     if (province.ownerchange.year > 0) entry(KW_ownerchange, [&] { return WriteDate(province.ownerchange); });
     if (province.looted != 0) {
-        entry(KW_date, [&] { return WriteDate(saved.looting); });
+        // The day the province recovers, as its looting set it.
+        entry(KW_date, [&] { return WriteDate(province.unloot_date); });
         entry(KW_looted, [] { return new CLBool(true); });
     }
     if (province.IsWinter()) entry(KW_winter, [] { return new CLBool(true); });

@@ -14,6 +14,7 @@
 #include "core/identity.h"
 #include "core/random.h"
 #include "core/scheduler.h"
+#include "core/timer.h"
 #include "core/script_reader.h"
 #include "world/GameMapProvince.h"
 #include "world/Culture.h"
@@ -24,6 +25,8 @@
 #include "country/rulers.h"
 #include "frontend/config_record.h"
 #include "frontend/new_front_end.h"
+#include "game/alliance.h"
+#include "game/diplomatic_lists.h"
 #include "game/game.h"
 #include "game/game_event_server.h"
 #include "game/global.h"
@@ -257,6 +260,35 @@ TEST_F(ScenarioFileTest, GlobalDataReadsDatesFantasyAndEmperor) {
     EXPECT_TRUE(errors.Saw("Globals : Unexpected field"));
     SetEmperorIndex(0);
     SetFantasyGame(false);
+}
+
+// An alliance of one member kept alive by the invitations still out keeps
+// them through a save: read back, its tick leaves it standing. A count no
+// alliance can have is reported and read as none.
+TEST_F(ScenarioFileTest, AnAllianceKeepsItsInvitationsStillOutThroughASave) {
+    struct Case {
+        const char* offers;
+        std::int32_t read;
+        bool refused;
+    };
+    for (const Case c : {Case{"2", 2, false}, Case{"-1", 0, true}, Case{"5000", 0, true}, Case{"many", 0, true}}) {
+        ClearDiplomaticLists();
+        errors.texts.clear();
+        ReadText(std::string("globaldata = { alliance = { id = { type = 4712 id = 5 } type = militaryalliance "
+                             "participant = { AAA } pendingoffers = ") +
+                 c.offers + " } }");
+        ASSERT_EQ(GetAllianceList().GetCount(), 1) << c.offers;
+        CKVAlliance& alliance = *GetAllianceList().GetHeadItem();
+        EXPECT_EQ(alliance.pendingoffers, c.read) << c.offers;
+        EXPECT_EQ(errors.Saw("Illegal pendingoffers"), c.refused) << c.offers;
+        if (c.refused) continue;
+        if (GetScenarioInformation() == nullptr) new CKVScenarioInformation();
+        ASSERT_TRUE(SaveGameFile("scenarios/p.kvs", game.get()));
+        EXPECT_NE(ReadBack("scenarios/p.kvs").find("pendingoffers = 2"), std::string::npos);
+        CKVGenericEvent tick(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID);
+        EXPECT_EQ(alliance.HandleEvent(&tick), 0) << "not dissolved";
+    }
+    ClearDiplomaticLists();
 }
 
 // The game generator's state a save holds: 1 to 16 hex digits, not 0; a bad
@@ -529,6 +561,40 @@ TEST_F(ScenarioFileTest, AProvinceOfTheCultureNoneIsSavedAndReadBack) {
         EXPECT_EQ(province.GetCulture(), c.read) << c.culture;
         EXPECT_EQ(errors.Saw("Unknown culture"), c.refused) << c.culture;
     }
+}
+
+// A looted province keeps the day it recovers through a save: the block
+// writes it and reading it back schedules the recovery for that day (a day
+// the save lost would end the looting at the load's first frame).
+TEST_F(ScenarioFileTest, ALootedProvinceKeepsTheDayItRecoversThroughASave) {
+    ASSERT_TRUE(IsAuthority());
+    SetCurrentDate(GameDate{5, 5, 1450});
+    CProvince& province = *GetProvince(2);
+    province.Loot();
+    const GameDate recovers = province.unloot_date;
+    ASSERT_TRUE(IsDateBefore(GetCurrentDate(), recovers));
+    if (GetScenarioInformation() == nullptr) new CKVScenarioInformation();
+    ASSERT_TRUE(SaveGameFile("scenarios/p.kvs", game.get()));
+    const std::string text = ReadBack("scenarios/p.kvs");
+    std::size_t from = text.find("province = { id = 2 ");
+    if (from == std::string::npos) from = text.find("province = {\n\tid = 2\n");
+    ASSERT_NE(from, std::string::npos);
+    // The block up to its own closing brace.
+    std::size_t to = text.find('{', from);
+    for (int depth = 0; to < text.size(); ++to) {
+        depth += text[to] == '{' ? 1 : text[to] == '}' ? -1 : 0;
+        if (depth == 0) break;
+    }
+    ASSERT_LT(to, text.size());
+    const std::string block = text.substr(from, to + 1 - from);
+    ASSERT_NE(block.find("looted = yes"), std::string::npos) << block;
+
+    province.looted = 0;
+    province.unloot_date.Clear();
+    GetScheduler().Clear();
+    ReadText(block);
+    EXPECT_EQ(province.looted, 1);
+    EXPECT_EQ(province.unloot_date, recovers) << block;
 }
 
 TEST_F(ScenarioFileTest, CountryBlocksTakeTheirValuesAndProvinces) {

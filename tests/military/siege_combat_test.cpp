@@ -22,6 +22,7 @@
 #include "country/event_kind_registry.h"
 #include "military/combat_server.h"
 #include "military/siege_rules.h"
+#include "country/event_kinds_military.h"
 #include "military/unit_server.h"
 #include "shell/sound_pattern.h"
 #include "support/sent_events.h"
@@ -125,6 +126,22 @@ TEST_F(SiegeCombatTest, AFortressRaisesItsGarrisonHalvedInAColonialCity) {
         EXPECT_EQ(ResolveID(garrisonId), nullptr);
         EXPECT_TRUE(P(2).units->IsEmpty());
     }
+}
+
+// A garrison is its siege's, which deletes it with the siege: no country
+// takes it over as an army (a revolt country rising, or a province
+// defecting, switches the rebels' units standing there), else that
+// country's unit list would keep it after its siege.
+TEST_F(SiegeCombatTest, AGarrisonSwitchesToNoOtherCountry) {
+    Besiege();
+    CKVUnit* garrison = Garrison();
+    ASSERT_NE(garrison, nullptr);
+    EXPECT_TRUE(IsSiegeGarrison(*garrison));
+    EXPECT_FALSE(IsSiegeGarrison(Army(6000)));
+    CKVUnitEvent defect(_CKVEVT_SWITCH_ALLEGIANCE_, a.GetID(), garrison->CKVDynamicObject::GetID());
+    a.HandleEvent(&defect);
+    EXPECT_EQ(garrison->owner, &b);
+    EXPECT_FALSE(a.units.Contains(garrison));
 }
 
 TEST_F(SiegeCombatTest, APeersGarrisonOrderIsCheckedBeforeAnythingIsRaised) {
