@@ -1128,7 +1128,7 @@ int CFrontEndClient::Draw(std::int32_t pass) {
         back != nullptr) {
         char percent[16];
         std::snprintf(percent, sizeof percent, "%d", static_cast<int>(receiver_->GetPercent()));
-        font->DrawLeft(percent, OffsetX() + 170, OffsetY() + 410, *back, GetInterfaceColour(Colour("front_info")));
+        font->DrawLeft(percent, OffsetX() + 170, OffsetY() + 410, *back, GetInterfaceColour(LobbyPagesColour("front_info")));
     }
     return 0;
 }
