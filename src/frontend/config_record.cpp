@@ -7,6 +7,7 @@
 
 #include "core/byte_order.h"
 #include "core/data_file_replace.h"
+#include "core/fault_report.h"
 #include "core/mod_file.h"
 #include "core/new_text.h"
 #include "core/script_reader.h"
@@ -111,7 +112,8 @@ bool ConfigRecordReadWholeFile(const char* path, std::vector<std::uint8_t>& byte
 }
 
 // Written to a temporary file that then replaces the old one: a full disk
-// or a failed write leaves the old record whole, and says so in the log.
+// or a failed write leaves the old record whole, and says so (on standard
+// error and in the mod debug log).
 void WriteRecord(const char* path) {
     SaveMessageFlags();
     const auto block = BuildConfigBlock(GetConfigRecord());
@@ -119,7 +121,7 @@ void WriteRecord(const char* path) {
     const bool written = WriteDataFileWhole(
         path, true, [&](std::FILE* file) { return std::fwrite(block.data(), 1, block.size(), file) == block.size(); },
         &why);
-    if (!written) MOD_LOG("The options could not be written to %s: %s\n", path, why.c_str());
+    if (!written) ReportFault("The options could not be written to %s: %s\n", path, why.c_str());
 }
 
 // The defaults of every field of the block; the option list stays.
@@ -233,11 +235,11 @@ void LoadConfig() {
     // another kind is replaced, and the player may wonder why.
     std::vector<std::uint8_t> bytes;
     if (ConfigRecordReadWholeFile(kConfigFile, bytes))
-        MOD_LOG("%s is damaged (%zu bytes, not an options record of this game): the options are set to their "
-                "defaults\n",
-                kConfigFile, bytes.size());
+        ReportFault("%s is damaged (%zu bytes, not an options record of this game): the options are set to their "
+                    "defaults\n",
+                    kConfigFile, bytes.size());
     else if (platform::DataFileExists(kConfigFile))
-        MOD_LOG("%s cannot be read: the options are set to their defaults\n", kConfigFile);
+        ReportFault("%s cannot be read: the options are set to their defaults\n", kConfigFile);
     SetDefaultConfig();
 }
 
