@@ -109,6 +109,13 @@ endif()
 # optimisation.
 add_library(vastmere_test_code INTERFACE)
 target_compile_options(vastmere_test_code INTERFACE $<$<CONFIG:Debug>:-O0>)
+# g++ 12 optimising reports false overlaps in std::string's inlined inserts
+# (its bug 105329: a literal + a temporary string), which the tests' and
+# benchmarks' text building meets in many places; the game's code keeps the
+# warning.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(vastmere_test_code INTERFACE -Wno-restrict)
+endif()
 # A precompiled header without its time stamp, so that ccache can reuse it.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_compile_options(vastmere_test_code INTERFACE -Xclang -fno-pch-timestamp)

@@ -93,7 +93,9 @@ TEST_F(CountryViewTest, AViewForEveryOrdinaryCountryReadyWhileItsSlotIsHeld) {
     EXPECT_EQ(king->GetCountryView(0), nullptr);
     for (std::int32_t reserved : {GetPiratesCountryIndex(), GetRebelsCountryIndex(), GetNativesCountryIndex(),
                                   GetMercenariesCountryIndex(), GetHiddenCountryIndex()})
-        if (reserved > 0) EXPECT_EQ(king->GetCountryView(reserved), nullptr) << reserved;
+        if (reserved > 0) {
+            EXPECT_EQ(king->GetCountryView(reserved), nullptr) << reserved;
+        }
     EXPECT_EQ(king->GetCountryView(GetCountryCount()), nullptr);
     for (std::int32_t index : game.Countries()) {
         if (!IsOrdinaryCountryIndex(index)) continue;

@@ -368,8 +368,9 @@ TEST_F(ExpansionMinisterTest, AKnownProvinceLeavesTheFrontierAndBringsItsUnknown
     EXPECT_EQ(std::count(frontier.begin(), frontier.end(), id), 0);
     for (std::int32_t i = 0; i < p->GetNeighbourCount(); ++i) {
         const CProvince* n = GetProvince(p->GetNeighbour(i));
-        if (n != nullptr && n->IsLand() && !n->IsKnownTo(ai->GetIndex()))
+        if (n != nullptr && n->IsLand() && !n->IsKnownTo(ai->GetIndex())) {
             EXPECT_EQ(std::count(frontier.begin(), frontier.end(), n->GetId()), 1) << n->GetId();
+        }
     }
     if (p->GetOwner() == nullptr) {
         const bool listed = std::ranges::count(minister->GetPreferredTargets(), id) +

@@ -1205,8 +1205,6 @@ InvasionGround FindInvasionGround(const CKVCountry* country) {
     return {};
 }
 
-}  // namespace
-
 TEST_F(GeneralsTest, AnInvasionTargetWeighsTheFootholdsBesideIt) {
     const InvasionGround g = FindInvasionGround(ai);
     ASSERT_NE(g.beside, nullptr) << "no enemy coast with a land neighbour off its seas";
@@ -1543,3 +1541,5 @@ TEST_F(GeneralsTest, TheBaseChosenFromAnyLastBaseIsTheRulesBase) {
     best->SetController(controller);
     EXPECT_GT(compared, 10);
 }
+
+}  // namespace

@@ -165,7 +165,9 @@ TEST(PeaceNegotiation, WillingnessToOffer) {
         c.change(in);
         const OfferWillingness w = ComputeOfferWillingness(in);
         EXPECT_EQ(w.possible, c.possible) << c.what;
-        if (c.possible) EXPECT_EQ(w.chance, c.chance) << c.what;
+        if (c.possible) {
+            EXPECT_EQ(w.chance, c.chance) << c.what;
+        }
     }
 }
 

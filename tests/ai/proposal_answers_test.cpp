@@ -205,7 +205,9 @@ TEST_F(ProposalAnswerTest, InvitationsByTypeAndTheJoinRequestsPendingFlag) {
         EXPECT_EQ(CountWaitingAIDecisions(), waiting + 1) << c.type;
         EXPECT_EQ(ai->GetAnswerCount(kAnswerAllianceInvitation, false) + ai->GetAnswerCount(kAnswerAllianceInvitation, true),
                   no + yes + 1);
-        if (!c.mayAccept) EXPECT_EQ(ai->GetAnswerCount(kAnswerAllianceInvitation, true), yes) << c.type;
+        if (!c.mayAccept) {
+            EXPECT_EQ(ai->GetAnswerCount(kAnswerAllianceInvitation, true), yes) << c.type;
+        }
         GetScheduler().DropInputEvents();
     }
     // A join request whose alliance is gone still ends the asker's wait.

@@ -162,13 +162,14 @@ TEST_F(DefinesTest, ConsistencyRulesCorrectValues) {
     for (const auto& c : cases) {
         const Defines& table = Read(c.file);
         EXPECT_EQ(table[c.entry], c.value) << c.file;
-        if (c.message != nullptr)
+        if (c.message != nullptr) {
             EXPECT_NE(log.find(c.message), std::string::npos) << c.file << "\n" << log;
-        else
+        } else {
             EXPECT_TRUE(log.find("reverted") == std::string::npos &&
                         log.find("accordingly") == std::string::npos)
                 << c.file << "\n"
                 << log;
+        }
     }
 }
 

@@ -130,10 +130,11 @@ TEST_F(IncomeTest, TheMonthsTaxFollowsBlockadesDistanceRevoltRiskAndWarTaxes) {
     for (const Case& c : cases) {
         c.set();
         const float income = country.GetMonthlyProvinceIncome();
-        if (c.more)
+        if (c.more) {
             EXPECT_GT(income, atHome) << c.what;
-        else
+        } else {
             EXPECT_LT(income, atHome) << c.what;
+        }
         c.undo();
         EXPECT_FLOAT_EQ(country.GetMonthlyProvinceIncome(), atHome) << c.what;
     }

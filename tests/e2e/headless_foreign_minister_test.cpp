@@ -16,6 +16,7 @@
 #include "ai/peace_negotiation.h"
 #include "ai/peace_search.h"
 #include "country/country.h"
+#include "country/countrydb.h"
 #include "country/diplomacy.h"
 #include "world/Province.h"
 #include "headless_shared_runs.h"
@@ -161,9 +162,10 @@ TEST(HeadlessForeignMinister, TheWillingnessToOfferPeaceReadAsNeededIsTheOneOfEv
                     if (expected.possible) ++possible;
                     EXPECT_EQ(found.possible, expected.possible)
                         << "country " << index << " toward " << e << " in month " << months;
-                    if (expected.possible)
+                    if (expected.possible) {
                         EXPECT_EQ(found.chance, expected.chance)
                             << "country " << index << " toward " << e << " in month " << months;
+                    }
                 }
             }
         }

@@ -391,7 +391,9 @@ TEST_F(SinglePlayerTest, TypedVictoryValuesAreBoundedDigits) {
         if (c.field == 1) panel.ReadSupremacy();
         if (c.field == 2) panel.ReadDeathmatch();
         EXPECT_EQ(values[c.field], c.expected);
-        if (c.field != 1) EXPECT_EQ(std::string(fields[c.field]->GetText()), std::to_string(c.expected));
+        if (c.field != 1) {
+            EXPECT_EQ(std::string(fields[c.field]->GetText()), std::to_string(c.expected));
+        }
     }
     EXPECT_EQ(fields[0]->digitsOnly, 1);
     Key(*fields[1], 'x');

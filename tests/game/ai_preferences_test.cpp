@@ -179,10 +179,11 @@ TEST_F(AIPreferencesTest, TheReaderTakesEachKeyAsItsKindAndStopsAtAnUnknownOne) 
         errors.texts.clear();
         CKVPreferences record;
         EXPECT_EQ(ReadFile(c.text, record), c.result);
-        if (c.report != nullptr)
+        if (c.report != nullptr) {
             EXPECT_TRUE(errors.Saw(c.report));
-        else
+        } else {
             EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
+        }
         c.check(record);
     }
 }

@@ -444,10 +444,11 @@ TEST_F(MissionTest, BadMissionBlocksAreReportedAndMakeNoMission) {
             return 0;
         });
         EXPECT_EQ(read, nullptr);
-        if (k.report != nullptr)
+        if (k.report != nullptr) {
             EXPECT_TRUE(Reported(k.report)) << dialog.LastText();
-        else
+        } else {
             EXPECT_EQ(dialog.ShownCount(), shown);
+        }
     }
     // An unknown key is reported and reading goes on; the end of the file
     // ends the block.

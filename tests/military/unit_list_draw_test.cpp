@@ -245,8 +245,9 @@ TEST_F(UnitNumberClipTest, ALayersNumberAndItsGroundStayInsideTheMapView) {
             for (int y = 0; y < kScreenHeight; ++y)
                 for (int x = 0; x < kScreenWidth; ++x) {
                     const bool outside = x < view.left || y < view.top;
-                    if (outside)
+                    if (outside) {
                         ASSERT_EQ(Screen(x, y), kBackground) << "at " << x << "," << y << " shift " << shift;
+                    }
                     // The number's pixels: those the same layer drawn
                     // without numbers leaves.
                     else if (Screen(x, y) != without[static_cast<std::size_t>(y * kScreenWidth + x)])

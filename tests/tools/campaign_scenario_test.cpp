@@ -415,7 +415,9 @@ TEST_F(CampaignScenarioTest, TheWarsAttackerBesiegesAFortifiedCityOfTheDefender)
         if (CKVCountry* country = GetCountryByIndex(index))
             country->units.ForEach([&](CKVUnit* unit) {
                 ++units;
-                if (unit != army) EXPECT_GT(unit->CKVDynamicObject::GetID().id, 3) << unit->GetName();
+                if (unit != army) {
+                    EXPECT_GT(unit->CKVDynamicObject::GetID().id, 3) << unit->GetName();
+                }
             });
     EXPECT_GT(units, 1);
 

@@ -304,7 +304,9 @@ TEST_F(ChatTest, ALineFromNoSlotIsTheTextAloneAndBadOrLongLinesAreBounded) {
         CKVChatEvent event(here, c.text, c.sender);
         fresh.HandleEvent(&event);
         ASSERT_EQ(fresh.GetLines().size(), c.lines) << c.sender;
-        if (c.lines == 1) EXPECT_EQ(fresh.GetLines()[0].text, c.shown);
+        if (c.lines == 1) {
+            EXPECT_EQ(fresh.GetLines()[0].text, c.shown);
+        }
     }
     for (int i = 0; i < 25; ++i) {
         CKVChatEvent event(here, "line " + std::to_string(i), -1);

@@ -423,7 +423,9 @@ TEST_F(ConsoleGameTest, ALoadClearsTheSwitchesAndTheStartSetsTheFogSwitchFromThe
         player->HandleEvent(&started);
         EXPECT_EQ(IsNoFogOfWar(), fogOfWar == 0) << "fog of war " << fogOfWar << " in the options";
         for (std::int32_t which = 0; which < kConsoleSwitchCount; ++which)
-            if (which != kSwitchFogOfWarOff) EXPECT_FALSE(IsConsoleSwitchOn(which)) << "switch " << which;
+            if (which != kSwitchFogOfWarOff) {
+                EXPECT_FALSE(IsConsoleSwitchOn(which)) << "switch " << which;
+            }
     }
     GetConfigRecord() = saved;
     // The start showed the capital's panel, whose picture loaded the unit

@@ -73,10 +73,11 @@ TEST_F(InterfaceStyleTest, ColourEntriesAreReadOverTheDefaults) {
     for (const Case& c : cases) {
         const std::string log = Load(c.text);
         EXPECT_EQ(Rgb(c.index), c.rgb) << c.text;
-        if (c.logged != nullptr)
+        if (c.logged != nullptr) {
             EXPECT_NE(log.find(c.logged), std::string::npos) << c.text << "\n" << log;
-        else
+        } else {
             EXPECT_EQ(log, "") << c.text;
+        }
     }
 }
 

@@ -1395,8 +1395,9 @@ TEST_F(PlayerMapPicksTest, TheNativesPictureTellsHowManyLiveThereAndHowFierce) {
     ASSERT_NE(player->GetMapToggles()[1], 0);
     for (const auto& c : cases) {
         EXPECT_EQ(titleAt(c.mode, c.onPicture ? onNatives : offNatives), c.title) << c.what;
-        if (c.mode == kMapModeTerrain)
+        if (c.mode == kMapModeTerrain) {
             EXPECT_EQ(std::string(player->GetRollOverDescription()), "\n\xA7Y" + terrain + "\n") << c.what;
+        }
     }
     // The toggle off: the political map names the owner, here none.
     SetMapMode(player->GetIndex(), kMapModePolitical);

@@ -231,10 +231,11 @@ TEST_F(EnvoyWindowsTest, ColonistAndTraderRefusalsComeInTheirOrder) {
         const char* colonist = FindColonistRefusal(*player, c.province);
         const char* trader = FindTraderRefusal(*player, c.province);
         // A free province's only refusal left may be the coast's.
-        if (c.colonist == nullptr && colonist != nullptr)
+        if (c.colonist == nullptr && colonist != nullptr) {
             EXPECT_STREQ(colonist, "CCWCOASTAL");
-        else
+        } else {
             EXPECT_STREQ(colonist, c.colonist);
+        }
         EXPECT_STREQ(trader, c.trader);
     }
 

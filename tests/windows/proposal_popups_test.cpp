@@ -566,7 +566,9 @@ TEST_F(ProposalPopupTest, APopupWhoseProposalLapsesDeclinesSilentlyAtItsNextEven
         c.change();
         Forget();
         DrawPopups();
-        if (!c.stays) EXPECT_EQ(popup->GetIconPosition().x, -1000) << "never drawn";
+        if (!c.stays) {
+            EXPECT_EQ(popup->GetIconPosition().x, -1000) << "never drawn";
+        }
         AnimationTick(*player);
         EXPECT_EQ(IsOpen(popup), c.stays);
         const std::set<int> sent = Answers();

@@ -45,7 +45,9 @@ protected:
 
     // Selects the province and shows the panel, as a click on the map does.
     static void Select(std::int32_t province) {
-        if (CGameMapBase::GetSelectedProvince() != province) ASSERT_TRUE(CGameMapBase::SelectMapProvince(province));
+        if (CGameMapBase::GetSelectedProvince() != province) {
+            ASSERT_TRUE(CGameMapBase::SelectMapProvince(province));
+        }
     }
     void Show(std::int32_t province, std::int32_t panel) {
         Select(province);

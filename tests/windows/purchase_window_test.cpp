@@ -689,12 +689,13 @@ TEST_F(PurchaseWindowTest, TheMercenaryButtonFollowsTheArmyForHireItsPriceAndThe
         EXPECT_EQ(Army().GetMercenaryButton().disabled == 0, c.enabled) << c.name;
         const Point at = Middle(Army().GetMercenaryButton());
         const std::string text = Army().RollOverText(at.x, at.y);
-        if (c.text == nullptr)
+        if (c.text == nullptr) {
             EXPECT_EQ(text, "I3 " + std::to_string(price) + " 3000 1000 20") << c.name;
-        else if (std::string(c.text) == "I1")
+        } else if (std::string(c.text) == "I1") {
             EXPECT_EQ(text, "I1 " + std::to_string(price)) << c.name;
-        else
+        } else {
             EXPECT_EQ(text, c.text) << c.name;
+        }
         Panels().Show(0, false);
     }
     continent->available_mercenaries = true;
@@ -749,10 +750,11 @@ TEST_F(PurchaseWindowTest, AUnitPictureNumberWithoutAPictureShowsTheEmptyPicture
     const Case cases[] = {{0, 5, true}, {1, 2, true}, {2, 4, true}, {0, 99, false}, {1, -3, false}, {7, 5, false}};
     for (const Case& c : cases) {
         const std::string path = CPurchaseArmyWindow::KindPicturePath(c.kind, c.number);
-        if (c.found)
+        if (c.found) {
             EXPECT_NE(path.find("reorganisation"), std::string::npos) << c.kind << " " << c.number;
-        else
+        } else {
             EXPECT_EQ(path, "gfx\\empty.bmp") << c.kind << " " << c.number;
+        }
     }
 }
 

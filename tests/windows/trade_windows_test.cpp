@@ -137,7 +137,9 @@ protected:
         CGameMapBase::SetUpMapView();
     }
     static void Select(std::int32_t province) {
-        if (CGameMapBase::GetSelectedProvince() != province) ASSERT_TRUE(CGameMapBase::SelectMapProvince(province));
+        if (CGameMapBase::GetSelectedProvince() != province) {
+            ASSERT_TRUE(CGameMapBase::SelectMapProvince(province));
+        }
     }
     static void CentreView(std::int32_t province) {
         const Point centre = CGameMapBase::GetProvinceCentre(province);
@@ -578,7 +580,9 @@ TEST_F(TradeWindowsTest, TheGoodsPanelShowsTheMarketAndHidesTradeRowsOfInflation
             EXPECT_EQ(std::strcmp(Goods().GetRowValue(row), "GW_NA") != 0, c.tradeShown) << "row " << row;
         for (std::int32_t row : {4, 5, 6, 7}) EXPECT_STRNE(Goods().GetRowValue(row), "GW_NA") << "row " << row;
         EXPECT_STREQ(Goods().GetRowValue(7), GetCountryDisplayName(others[1]));
-        if (c.inflation != 0 && player->ledger != nullptr) EXPECT_STREQ(Goods().GetRowValue(6), "30.0$");
+        if (c.inflation != 0 && player->ledger != nullptr) {
+            EXPECT_STREQ(Goods().GetRowValue(6), "30.0$");
+        }
     }
     good.inflation = 0;
     for (std::int32_t index : others) GetCountryByIndex(index)->goodsproduced[static_cast<std::size_t>(g)] = 0.0f;

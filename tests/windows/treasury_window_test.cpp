@@ -351,7 +351,9 @@ TEST_F(TreasuryWindowTest, TheForecastAndTheBarFollowTheMonthlyFlow) {
     for (const Case& c : cases) {
         player->ledger->lastMonthIncomeTotal = c.income;
         ASSERT_FLOAT_EQ(window.GetMonthlyFlow(CTreasuryWindow::kLand), c.flow) << c.why;
-        if (c.flow <= 0.0f) EXPECT_EQ(std::string(window.RollOverText(100, landBand)), "never " + next) << c.why;
+        if (c.flow <= 0.0f) {
+            EXPECT_EQ(std::string(window.RollOverText(100, landBand)), "never " + next) << c.why;
+        }
         Screen(800, 600);
         window.Draw(0);
         ASSERT_GT(window.GetProgressWidth(CTreasuryWindow::kLand), 0);
@@ -448,7 +450,9 @@ TEST_F(TreasuryWindowTest, ClosingLeadsBackToTheOwnProvincePanelOnlyWithAProvinc
         panels.Show(c.before, false);
         CTreasuryWindow& window = Shown();
         CGameMapBase::DeselectMapProvince();
-        if (c.selected != 0) ASSERT_TRUE(CGameMapBase::SelectMapProvince(c.selected));
+        if (c.selected != 0) {
+            ASSERT_TRUE(CGameMapBase::SelectMapProvince(c.selected));
+        }
         window.OnButton(10);
         EXPECT_EQ(player->GetShownSidebarPanel(), c.after) << "from panel " << c.before << ", province " << c.selected;
     }

@@ -105,10 +105,11 @@ TEST_F(ProvinceGrowthTest, TheIncomeWithoutTheRevoltTermBoundsTheIncome) {
         home->province_revoltrisk = event;
         const float income = home->GetYearlyIncome();
         EXPECT_EQ(province_terms::YearlyIncomeUpperBound(*home), bound) << event;
-        if (home->GetRevoltRisk() == 0)
+        if (home->GetRevoltRisk() == 0) {
             EXPECT_EQ(income, bound) << event;
-        else
+        } else {
             EXPECT_LT(income, bound) << event;
+        }
     }
     home->province_revoltrisk = 0;
 }

@@ -281,10 +281,11 @@ TEST_F(ResearchTest, Tooltips) {
         if (c.refusedIndex != 0) country.diplomacy->relationrecords[c.refusedIndex].refusetrade = 1;
         country.policy->sliders[CKVDomesticPolicy::kMercantilism] = c.mercantilism;
         const std::string text = country.BuildTradeTechSpeedText();
-        if (c.line != nullptr)
+        if (c.line != nullptr) {
             EXPECT_NE(text.find(c.line), std::string::npos) << text;
-        else
+        } else {
             EXPECT_EQ(text.find("Refused"), std::string::npos) << text;
+        }
     }
 
     // A line longer than the buffer is cut at 1,023 characters.
