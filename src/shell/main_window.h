@@ -118,7 +118,7 @@ void SetMainLoopRest(std::int32_t milliseconds);
 // draws a few frames a second, so that an idle program costs next to
 // nothing. Any input brings the usual rest back. A harness's shorter rest
 // is always kept.
-inline constexpr std::int32_t kIdlePassRestMs = 60;
+inline constexpr std::int32_t kIdlePassRestMs = 100;
 inline constexpr std::int32_t kIdleAfterMs = 1000;
 std::int32_t PassRest(std::int32_t setRest, bool idleScreen, std::int64_t msSinceInput);
 void RunFrontEndFrame();

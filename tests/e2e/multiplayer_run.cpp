@@ -455,6 +455,7 @@ void SendAChatLine(const std::vector<std::int32_t>& slots, const std::string& te
 
 constexpr const char* kLineForNobody = "Nobody hears this";
 constexpr const char* kLineForTheHost = "Hold the line";
+constexpr const char* kLineForTheClient = "The line holds";
 
 // ------------------------------------------------------------ proposals
 
@@ -845,6 +846,11 @@ Script MultiplayerHostRun(Duel duel) {
                       seconds(30), 5, true});
     script.push_back({"no-line-for-nobody", nullptr, [](const FrameProbe&) { return !ChatShows(kLineForNobody); },
                       seconds(5), 0, false});
+    // And a line the other way, to the client.
+    script.push_back({"chat-to-client", [] { SendAChatLine({1}, kLineForTheClient); },
+                      [](const FrameProbe&) { return ChatShows(kLineForTheClient) && !ChatBoxOpen(); }, seconds(30), 5,
+                      false});
+    script.push_back(TellPeer("host-chatted"));
     if (duel == Duel::kPeace) {
         for (Step& step : HostWagesWarAndMakesPeace()) script.push_back(std::move(step));
     } else if (duel == Duel::kAlliance) {
@@ -949,6 +955,9 @@ Script MultiplayerClientRun(Duel duel) {
                       [](const FrameProbe&) { return ChatShows(kLineForTheHost) && !ChatBoxOpen(); }, seconds(30),
                       5, true});
     script.push_back(TellPeer("client-chatted"));
+    script.push_back(AwaitPeer("host-chatted", seconds(120)));
+    script.push_back({"host-chat-arrives", nullptr, [](const FrameProbe&) { return ChatShows(kLineForTheClient); },
+                      seconds(30), 5, true});
     if (duel == Duel::kPeace) {
         for (Step& step : ClientOffersAWhitePeace()) script.push_back(std::move(step));
     } else if (duel == Duel::kAlliance) {

@@ -58,6 +58,8 @@
 #include "country/country_factory.h"
 #include "frontend/config_record.h"
 #include "frontend/front_end_game.h"
+#include "frontend/front_main.h"
+#include "ui/widgets/drop_down.h"
 #include "frontend/new_front_end.h"
 #include "frontend/scenario_options.h"
 #include "frontend/tutorial_player.h"
@@ -441,18 +443,34 @@ bool SettingsName(const std::string& text) {
 
 // The main menu's places in the front-end area: button i is centred on
 // x = 400 at y = 332 + 40 i (34 pixels high); the mod drop-down sits at
-// (302, 292), its opening button at (+132, +4) and, once open, its lines
-// from y + 27 on.
+// (302, 292) below a box of the classic height (a taller box rises, and
+// the drop-down with it: its place is read from the page), its opening
+// button at (+132, +4) and, once open, its lines from y + 27 on.
 constexpr std::int32_t kMenuButtonY = 332 + 17;
 constexpr std::int32_t kModListX = 302;
 constexpr std::int32_t kModListY = 292;
 
+Point ModListPlace() {
+    std::atomic<std::int32_t> x{kModListX};
+    std::atomic<std::int32_t> y{kModListY};
+    RunOnMainThread([&x, &y] {
+        const CNewFrontEnd* frontEnd = GetFrontEnd();
+        const auto* menu = frontEnd != nullptr ? dynamic_cast<const CFrontEndMain*>(frontEnd->GetCurrentPage()) : nullptr;
+        if (menu == nullptr) return;
+        const ShellSettings& settings = GetShellSettings();
+        x = menu->GetModList().GetX() - settings.ScreenOffsetX;
+        y = menu->GetModList().GetY() - settings.ScreenOffsetY;
+    });
+    return Point{x.load(), y.load()};
+}
+
 // Opens the mod drop-down and clicks its first line (y + 30) or its
 // second (y + 46: inside it for every line height from 10 to 19 pixels).
 void ChooseModLine(int line) {
-    Click(kModListX + 132 + 8, kModListY + 4 + 8);
+    const Point list = ModListPlace();
+    Click(list.x + 132 + 8, list.y + 4 + 8);
     WaitFrames(5, seconds(5));
-    Click(kModListX + 40, kModListY + (line == 0 ? 30 : 46));
+    Click(list.x + 40, list.y + (line == 0 ? 30 : 46));
 }
 
 // The demonstration mod chosen in the drop-down: the program's data is

@@ -955,6 +955,27 @@ TEST_F(SessionTest, ControllerKindsAndPlayerNamesFollowTheSlots) {
     SetPlayerName("");
 }
 
+// The host sends its table as a player joins, a pass or two before the
+// joiner's lobby opens: the front end keeps it whatever page shows, so the
+// late joiner's lobby lists the host (and takes its chat).
+TEST_F(SessionTest, AJoiningMachineKeepsTheHostsTableBeforeItsLobbyOpens) {
+    test::OpenFakeSession(false, 2, 1);
+    CDirectPlay& session = *GetDirectPlay();
+    CNewFrontEnd frontEnd;  // no lobby page shows yet
+    CKVSendPlayerEvent event(_CKVEVT_PLAYER_DATA_);
+    PlayerDataRecord record;
+    record.slot = 2;
+    record.playerId = 9;
+    std::strcpy(record.name, "Cleo");
+    record.country = 7;
+    record.playerCount = 3;
+    record.WriteTo(event.GetRecord().playerRecord);
+    frontEnd.HandleEvent(&event);
+    EXPECT_EQ(session.GetPlayerCount(), 3);
+    EXPECT_EQ(session.GetPlayerTable()[2].name, "Cleo");
+    EXPECT_EQ(session.GetPlayerTable()[2].playerId, 9u);
+}
+
 TEST_F(SessionTest, ClientsAcceptThePlayerTableOnlyFromTheHostAndWithinItsBounds) {
     data.StartModLog();
     CNewFrontEnd frontEnd;

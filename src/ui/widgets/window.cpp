@@ -149,9 +149,13 @@ void CWindow::PlaceClearOfGameBars(Point cascade) {
     if (y_ + height_ > area.bottom) y_ = std::max(area.top, area.bottom - height_);
 }
 
+// The row of notifiers under the top bar (their pictures are 20 high): a
+// box opens below it, so that the warnings stay in sight.
+constexpr std::int32_t kGameNotifierRowHeight = 24;
+
 Rect GameWindowArea() {
     const std::int32_t logTop = GetMessageLogTop();
-    return Rect{kGameSidebarWidth, kGameTopBarHeight, GetScreenWidth(),
+    return Rect{kGameSidebarWidth, kGameTopBarHeight + kGameNotifierRowHeight, GetScreenWidth(),
                 logTop >= 0 ? std::min(logTop, GetScreenHeight()) : GetScreenHeight()};
 }
 
