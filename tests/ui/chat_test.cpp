@@ -143,7 +143,7 @@ TEST_F(ChatTest, EveryOtherPlayerStartsChosenAndTheLocalSlotNever) {
         EXPECT_EQ(Slot(slot).chatRecipient, 1) << slot;
         EXPECT_EQ(box.GetPlayerButton(slot)->state, 1) << slot;
     }
-    box.SetText("hello");
+    TypeLine("hello");
     ChatKey(kEnter);
     EXPECT_EQ(SentOut().size(), 2u) << "one line to each other player";
 }
