@@ -444,14 +444,13 @@ TEST_F(GameFrameTest, APeaceOfferToAHelplessPlayerIsAcceptedWithoutAPopup) {
     for (const std::int32_t id : controlled) player->controlledprovinces.AddTail(id);
 }
 
+// A proposal reaches the player as its event; only an exchange of
+// discoveries opens a popup.
 TEST_F(GameFrameTest, OnlyAnExchangeOfDiscoveriesIsAnsweredAmongProposals) {
     const std::int32_t other = Others(1)[0];
     for (const std::int32_t kind : {1, 6, 8, 7}) {
-        CKVTwoCountryEventData data;
-        data.otherCountry = kind;
-        data.country = other;
-        CKVTwoCountryEvent proposal(data);
-        EXPECT_EQ(player->OnProposal(&proposal), kEventTaken);
+        CKVTwoCountryEvent proposal(_CKVEVT_PROPOSAL_, player->GetID(), kind, other);
+        EXPECT_EQ(player->HandleEvent(&proposal), kEventTaken) << kind;
         EXPECT_EQ(player->GetPopups().GetCount(), kind == 7 ? 1 : 0) << kind;
     }
 }
