@@ -171,12 +171,16 @@ int CInterface::OfferToWindows(CKVEvent* event) {
     if (answer != 0) return answer;
     // A modal message window takes every click and key while it is open.
     if (!IsWindowInput(event->GetType())) return 0;
+    return HasModalWindow() ? kInterfaceTaken : 0;
+}
+
+bool CInterface::HasModalWindow() const {
     bool modal = false;
     windows_.ForEach([&modal](CDrawable* window) {
         if (const auto* box = dynamic_cast<const CNiceMsgBoxBase*>(window); box != nullptr && box->IsModal())
             modal = true;
     });
-    return modal ? kInterfaceTaken : 0;
+    return modal;
 }
 
 namespace {

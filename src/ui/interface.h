@@ -131,6 +131,9 @@ public:
     // deletes that window, 2 brings it to the top; a modal message window
     // takes every click and key. 3 when a window took it, else 0.
     int OfferToWindows(CKVEvent* event);
+    // Whether a modal message window is open: it takes every click and key,
+    // and nothing under it is described.
+    bool HasModalWindow() const;
     CWindowList& GetWindows() { return windows_; }
     // The roll-over texts of the topmost window holding the point (edges
     // included); null when no window holds it.

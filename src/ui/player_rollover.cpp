@@ -225,9 +225,10 @@ void CKVPlayer::BuildRollOverTexts() {
         }
         return;
     }
-    // The game menu and its file browser and options dialog take every
-    // click while open: what lies under them is not described.
-    if (GetOptionsMenu() != nullptr) {
+    // The game menu with its file browser and options dialog, and a modal
+    // box (the end of the game), take every click while open: what lies
+    // under them is not described.
+    if (GetOptionsMenu() != nullptr || (root != nullptr && root->HasModalWindow())) {
         SetRollOverTexts("", nullptr);
         return;
     }

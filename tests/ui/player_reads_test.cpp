@@ -30,6 +30,7 @@
 #include "ui/player_texts.h"
 #include "ui/question_box.h"
 #include "ui/widgets/interface_buttons.h"
+#include "ui/widgets/message_box.h"
 #include "ui/widgets/window.h"
 #include "windows/information_window.h"
 #include "windows/country_window.h"
@@ -509,6 +510,20 @@ TEST_F(PlayerReadsTest, RollOverTexts) {
     p.HandleEvent(std::make_unique<CKVGenericEvent>(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID).get());
     EXPECT_STREQ(p.GetRollOverDescription(), "");
     SetEndOfYearReportShown(false);
+
+    // Nor while a modal box takes every click: the shield under it is not
+    // described.
+    MoveCursor(at.x + shield->GetWidth() / 2, at.y + shield->GetHeight() / 2);
+    auto* box = new CNiceMsgBoxBase(0);
+    box->Build();
+    box->SetPosition(500, 300);
+    box->SetModal(true);
+    p.HandleEvent(std::make_unique<CKVGenericEvent>(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID).get());
+    EXPECT_STREQ(p.GetRollOverTitle(), "");
+    box->SetModal(false);
+    p.HandleEvent(std::make_unique<CKVGenericEvent>(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID).get());
+    EXPECT_STREQ(p.GetRollOverTitle(), "Country 7") << "a box that is not modal leaves the rest described";
+    delete box;
 }
 
 TEST_F(PlayerReadsTest, ThePauseButtonQueuesThePauseOfTheLocalSession) {
