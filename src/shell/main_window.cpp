@@ -497,6 +497,18 @@ bool DrawThisFrame() {
     g_gameFramesSkipped = 0;
     return true;
 }
+
+// The backdrop with the loading picture and its frame, the wait cursor, and
+// both buffers presented, so the picture stands while a game is built.
+void ShowLoadingScreen() {
+    ShowBackdrop();
+    g_state.LoadingPicture = std::make_unique<CImage>(kLoadingPictureFile, kBlitSystemSurface);
+    SetCurrentCursor(GetMapCursor(kCursorWait));
+    BlitLoadingPicture();
+    ShowBorderSprites();
+    PresentFrame();
+    PresentFrame();
+}
 }  // namespace
 
 void StartChosenGame() {
@@ -513,13 +525,7 @@ void StartChosenGame() {
     // The 14, 14 bold and 20 bold fonts get the coin glyph again.
     SetCoinGlyphs();
 
-    ShowBackdrop();
-    g_state.LoadingPicture = std::make_unique<CImage>(kLoadingPictureFile, kBlitSystemSurface);
-    SetCurrentCursor(GetMapCursor(kCursorWait));
-    BlitLoadingPicture();
-    ShowBorderSprites();
-    PresentFrame();
-    PresentFrame();
+    ShowLoadingScreen();
 
     CNewFrontEnd* frontEnd = GetFrontEnd();
     char path[kShortStringSize];
@@ -536,13 +542,7 @@ void ShowReloadScreen() {
     if (back == nullptr) return;
     TintImageRect(Rect{0, 0, back->GetWidth(), back->GetHeight()}, *back, 0.0F, 0.0F, 0.0F);
     if (CInterface* ui = GetInterface()) ui->CloseAllWindows();
-    ShowBackdrop();
-    g_state.LoadingPicture = std::make_unique<CImage>(kLoadingPictureFile, kBlitSystemSurface);
-    SetCurrentCursor(GetMapCursor(kCursorWait));
-    BlitLoadingPicture();
-    ShowBorderSprites();
-    PresentFrame();
-    PresentFrame();
+    ShowLoadingScreen();
 }
 
 void ReleaseReloadScreen() {
