@@ -316,18 +316,18 @@ void CKVAI::RunMonthlyHabits(std::int32_t drawn) {
 }
 
 void CKVAI::ConsiderReligionChange() {
-    // 1.
+    // Not within six years of the last change, nor in war.
     const std::int64_t days = GetCurrentDate().DayNumber() - changedreligion.DayNumber();
     if (days / GameDate::kDaysPerYear < 6 || AiCountryAtWar(*this)) return;
-    // 2.
+    // A roll against the monarch's administration.
     const std::int32_t adm = GetMonarchADM();
     if (10 - adm > 0 && static_cast<std::int64_t>(NextRandom() % 10) < 10 - adm) return;
-    // 3.
+    // Only from a religion the computer player may leave, with a conversion allowed.
     const std::int32_t current = GetReligion();
     const ReligionRecord* faith = GetReligionRecord(current);
     if (faith == nullptr) return;
     if (!(faith->aiChange || IsReligionDisabledForAI(current)) || !HasAllowedConversion(current)) return;
-    // 4.
+    // Each religion weighed by the provinces that hold it.
     const std::int32_t count = GetReligionCount();
     std::vector<float> weight(static_cast<std::size_t>(count), 0.0f);
     auto add = [&](std::int32_t religion, float amount) {
@@ -344,7 +344,7 @@ void CKVAI::ConsiderReligionChange() {
         const CProvince* p = GetProvince(id);
         if (p != nullptr && p->GetController() == this) add(p->GetReligion(), 2.0f * p->GetYearlyIncome() + 50.0f);
     });
-    // 5.
+    // The heaviest religion.
     std::int32_t candidate = current;
     float heaviest = 0.0f;
     for (std::int32_t i = 0; i < count; ++i)
@@ -352,7 +352,7 @@ void CKVAI::ConsiderReligionChange() {
             heaviest = weight[static_cast<std::size_t>(i)];
             candidate = i;
         }
-    // 6.
+    // A religion few countries follow is taken only on a roll.
     if (candidate != current) {
         std::int32_t followers = 0;
         for (std::int32_t index = 1; index < kCountryIndexCount; ++index)
@@ -360,18 +360,18 @@ void CKVAI::ConsiderReligionChange() {
                 ++followers;
         if (followers < 4 && static_cast<std::int64_t>(NextRandom() % 10) < 10 - followers) return;
     }
-    // 7.
+    // Within a group: an allowed religion, or a random one by the country's taste.
     if (IsReligionDisabledForAI(current)) {
         candidate = GetAllowedReligionOfGroup(GetReligionDB(), current);
     } else if (const ReligionRecord* chosen = GetReligionRecord(candidate);
                chosen != nullptr && chosen->aiChange && preferences != nullptr && preferences->sreligion) {
         candidate = PickRandomAIReligionOfGroup(candidate);
     }
-    // 8.
+    // No change to the same religion, into heresy as its leader, or where not allowed.
     if (candidate == current) return;
     if (IsReligiousLeader() && IsHereticTo(candidate, current)) return;
     if (!IsConversionAllowed(current, candidate)) return;
-    // 9.
+    // Asked for on a roll of 5 in 100.
     if (NextRandom() % 100 < 5)
         PostDecision(new CKVChangeReligionEvent(_CKVEVT_REQ_CHANGE_RELIGION_, kDomesticServerID, GetIndex(), candidate, 0),
                      false);

@@ -57,13 +57,13 @@ bool CAIArchitect::TryBuild(BuildingKind kind) {
 void CAIArchitect::Choose() {
     CKVCountry* country = GetOwner();
     if (!IsActive() || country == nullptr) return;
-    // 1.
+    // One building at a time.
     if (!GetChildList().IsEmpty()) return;
-    // 2.
+    // A bailiff first.
     if (TryBuild(BuildingKind::kBailiff)) return;
-    // 3.
+    // Nothing more in war.
     if (ArchitectAtWar(country)) return;
-    // 4.
+    // Half the time: city rights against inflation, or a fortress.
     if (NextRandom() % 100 < 50) {
         const float inflation = country->GetInflation();
         if ((inflation > 0.1f || (inflation > 0.05f && NextRandom() % 100 < 20)) &&
@@ -71,9 +71,9 @@ void CAIArchitect::Choose() {
             return;
         if (NextRandom() % 100 < 60 && TryBuild(BuildingKind::kFortress)) return;
     }
-    // 5.
+    // City rights against high inflation.
     if (country->GetInflation() > 0.4f && TryBuild(BuildingKind::kCityRights)) return;
-    // 6.
+    // A building drawn by chance, then any that can be built.
     const std::int32_t b = RandomBelow(100);
     if (b <= 49 && TryBuild(BuildingKind::kBailiff)) return;
     if (b <= 69 && TryBuild(BuildingKind::kCourthouse)) return;
@@ -84,7 +84,7 @@ void CAIArchitect::Choose() {
     if (TryBuild(BuildingKind::kFortress)) return;
     if (TryBuild(BuildingKind::kCourthouse)) return;
     if (TryBuild(BuildingKind::kCityRights)) return;
-    // 7.
+    // The next thought.
     ScheduleThink(RandomBelow(100) + 100);
 }
 

@@ -344,7 +344,7 @@ CProvince* CAIAttackPlan::ChooseStaging(CKVUnit* unit) {
     CProvince* target = TargetProvince();
     CKVCountry* country = GetOwner();
     if (target == nullptr || country == nullptr) return target;
-    // 1.
+    // Our own or a co-belligerent's troops already there: stage at the target.
     bool friendlyThere = false;
     if (target->units != nullptr)
         target->units->ForEach([&](CKVUnit* u) {
@@ -352,11 +352,11 @@ CProvince* CAIAttackPlan::ChooseStaging(CKVUnit* unit) {
             if (u->owner == country || province_terms::IsCobelligerent(*country, u->owner->GetIndex())) friendlyThere = true;
         });
     if (friendlyThere) return target;
-    // 2.
+    // The home base: the area's general's base, else the capital.
     const CProvince* home = nullptr;
     if (CAIGeneral* general = FindGeneralOfArea(GetKing(), target->GetLandArea())) home = general->GetBase();
     if (home == nullptr) home = country->GetCapitalProvince();
-    // 3.
+    // The unit the attack starts from: the given one, or the strongest nearest ours.
     const CProvince* reference = home;
     float best = 10000.0f;
     if (unit != nullptr) {
@@ -374,7 +374,7 @@ CProvince* CAIAttackPlan::ChooseStaging(CKVUnit* unit) {
             reference = at;
         }
     });
-    // 4, 5.
+    // The best controlled province, weighed between the base and the front.
     const CKVPreferences* prefs = country->preferences;
     const float baseWeight = prefs != nullptr ? std::max(prefs->base, 0.001f) : 1.0f;
     const float frontWeight = prefs != nullptr ? std::max(prefs->front, 0.001f) : 1.0f;
@@ -577,9 +577,9 @@ void CAILandAttackPlan::SetTarget(CProvince* province, CKVOwnerArea* area) {
     if (owner == nullptr || controller == nullptr || province->HasNavalTerrain()) return;
     if (area != nullptr && province->GetLandArea() != nullptr && province->GetLandArea() != area) return;
     if (IsTargetLost()) return;
-    // 2.
+    // The province's worth as a target.
     float v = AttackTargetValue(*province, this);
-    // 3.
+    // Our own land lost or besieged is worth much more, a siege going well and a capital more still.
     const bool besieged = province->IsBesieged();
     if (owner == country && (controller != country || besieged)) {
         v = v * 4.0f + 100.0f;
@@ -589,9 +589,9 @@ void CAILandAttackPlan::SetTarget(CProvince* province, CKVOwnerArea* area) {
                     v += 5.0f * static_cast<float>(score);
         if (province->IsCapital()) v *= 1.5f;
     }
-    // 4.
+    // Doubled.
     v *= 2.0f;
-    // 5.
+    // Rebels and natives: retaking from rebels first, and none against a rebel siege of our enemy.
     if (IsRebels(controller) && owner == country) {
         v *= 3.0f;
         if (RebelHoldIsOld(*province, *country)) v *= 1.5f;
@@ -605,9 +605,9 @@ void CAILandAttackPlan::SetTarget(CProvince* province, CKVOwnerArea* area) {
     } else if (IsNatives(controller)) {
         v *= 1.5f;
     }
-    // 6.
+    // Halved without our troops near.
     if (!HasUnitsNear(*country, province->GetLandArea())) v *= 0.5f;
-    // 7.
+    // The final priority, lower in peace.
     SetPriority(FinalAttackPriority(v, PlannerAtWar(country)));
 }
 
@@ -843,25 +843,25 @@ bool CAILandAttackPlan::ShouldAssault() {
     if (!besiegers.HasUnitOf(country)) return false;
     if (siege->kind == kCombatAssault) return false;
     if (!CanAssault(besiegers.units, *country)) return false;
-    // 2.
+    // A roll on our morale against the country's.
     const float morale = armies_.GetAverageMorale();
     const auto chance = static_cast<std::int32_t>((SafeRatio(morale, LandMorale(country)) - 0.5f) * 100.0f * 2.0f);
     if (chance <= 0 || RandomBelow(100) >= chance) return false;
-    // 3.
+    // Attrition while waiting, and the lead in land technology.
     CKVUnit* first = besiegers.units.IsEmpty() ? nullptr : besiegers.units.GetHeadItem();
     float w = first != nullptr ? first->GetAttritionRate() : 0.0f;
     if (country->GetTechnology().AllowsFeature(kFeatureFastSieges)) w *= 0.75f;
     const CKVCountry* controller = target->GetController();
     const std::int32_t eras = GetLandEra(*country) - (controller != nullptr ? GetLandEra(*controller) : 0);
-    // 4.
+    // Too few men for the walls with no breach and little attrition: wait.
     const std::int32_t level = FortressLevel(*target);
     const std::int32_t infantrySize = std::max(1, static_cast<std::int32_t>(GetDefine(DEF_FORTRESS_INF_SIZE)));
     const std::int32_t n = (besiegers.units.GetTotalSize() - besiegers.units.CountCavalry()) / (2 * infantrySize);
     const std::int32_t breaches = siege->GetCitySiegeValue();
     if (n < level && (breaches == 0 || siege->GetSiegeBalance() < 7) && w < 0.15f) return false;
-    // 5.
+    // The besiegers' strength in an assault.
     const float v = besiegers.units.GetCombatValue(0.0f, 0.8f);
-    // 6.
+    // Against the garrison's commander: too strong waits; much weaker assaults.
     CKVFortressCombatant& garrison = siege->GetGarrison();
     if (CKVLeader* leader = garrison.GetCommander()) {
         float g = (static_cast<float>(leader->fire) * garrison.GetFireStrength() +
@@ -877,10 +877,10 @@ bool CAILandAttackPlan::ShouldAssault() {
         }
         if (v > 20.0f * g) return true;
     }
-    // 7.
+    // A garrison near breaking, or the owner's last province: assault.
     const CKVCountry* owner = target->GetOwner();
     if (garrison.morale <= 0.25f || (owner != nullptr && owner->controlledprovinces.GetCount() <= 1)) return true;
-    // 8.
+    // No assault while an enemy force nearby could strike.
     for (std::int32_t i = 0; i < target->GetNeighbourCount(); ++i) {
         const CProvince* p = PlanProvinceAt(target->GetNeighbour(i));
         if (p == nullptr || p->units == nullptr) continue;
@@ -914,7 +914,7 @@ void CAIConquerPlan::SetTarget(CProvince* province, CKVOwnerArea* area) {
     if (province == nullptr || country == nullptr) return;
     const CKVCountry* owner = province->GetOwner();
     const CKVCountry* controller = province->GetController();
-    // 2, 3.
+    // Only enemy land, supplied or next to ours.
     if (owner == nullptr || controller == nullptr || controller == country || !AtWarWith(country, controller)) {
         SetPriority(-1.0f);
         return;
@@ -926,9 +926,9 @@ void CAIConquerPlan::SetTarget(CProvince* province, CKVOwnerArea* area) {
     }
     const CKVPreferences* prefs = country->preferences;
     const CKVConquerPrefs conquer = prefs != nullptr ? prefs->conquer : CKVConquerPrefs{};
-    // 4.
+    // The province's worth, by the country's taste for enemy land.
     float v = conquer.enemy * LandTargetValue(*province, this);
-    // 5, 6.
+    // Supply, and closeness to the area's base.
     if (supplied) {
         const CKVOwnerArea* own = province->GetLandArea();
         if (area != nullptr && own != nullptr && area->GetNeighbourCount(own) > 0)
@@ -949,7 +949,7 @@ void CAIConquerPlan::SetTarget(CProvince* province, CKVOwnerArea* area) {
     } else {
         v = conquer.notsupply * 0.25f * v;
     }
-    // 7.
+    // Less for the enemy troops there.
     if (province->units != nullptr) {
         float fire = 0.0f;
         float shock = 0.0f;
@@ -957,7 +957,7 @@ void CAIConquerPlan::SetTarget(CProvince* province, CKVOwnerArea* area) {
             v -= (fire + shock) * LandMorale(GetCountryByIndex(leader->countryIndex)) /
                  (SafeRatio(LandMorale(country), 1.0f) * 10000.0f);
     }
-    // 8, 9.
+    // The final priority.
     SetPriority(FinalConquerPriority(v, conquer.base));
 }
 
@@ -1095,18 +1095,18 @@ void CAIInvasionPlan::SetTarget(CProvince* province, CKVOwnerArea* area) {
     if (province == nullptr || country == nullptr) return;
     const CKVCountry* owner = province->GetOwner();
     const CKVCountry* controller = province->GetController();
-    // 1, 2.
+    // Inland land of another owner where we have troops is the army's; only enemy land.
     if (!province->IsCoastal() && owner != nullptr && owner != country && HasUnitsInArea(*country, area)) return;
     if (controller == nullptr || controller == country || !AtWarWith(country, controller)) return;
     CAIMilitaryPlan::SetTarget(province);
-    // 3, 4.
+    // Income, a centre of trade, a weak fortress, a capital.
     float v = 0.5f * province->GetYearlyIncome();
     if (const CKVCOT* cot = province->GetCOT(); cot != nullptr && cot->GetLocation() == province->GetId())
         v = v + 4.0f + cot->GetValue() / 100.0f;
     const std::int32_t level = FortressLevel(*province);
     v += 5.0f * static_cast<float>(6 - level);
     if (province->IsCapital()) v += 6.0f;
-    // 5.
+    // Our own land is worth far more, held by rebels more still.
     if (owner == country) {
         if (province->HasCapitalCity()) v += 50.0f;
         v = (v + 100.0f) * 1.5f;
@@ -1117,7 +1117,7 @@ void CAIInvasionPlan::SetTarget(CProvince* province, CKVOwnerArea* area) {
             if (RebelHoldIsOld(*province, *country)) v *= 2.0f;
         }
     }
-    // 6.
+    // National, claimed, casus belli or holy land.
     if (country->IsNationalProvince(province->GetId()))
         v += 12.0f;
     else if (province->IsClaimedBy(country))
@@ -1127,7 +1127,7 @@ void CAIInvasionPlan::SetTarget(CProvince* province, CKVOwnerArea* area) {
     else if (const CKVReligionFlags* flags = GetReligionFlags();
              flags != nullptr && flags->enableTot && province->IsNationalProvinceOf(country->GetIndex()))
         v += 5.0f;
-    // 7.
+    // Which neighbours we own and control, and whether one is sea by our land.
     bool a = false;
     bool b = false;
     bool c = false;
@@ -1149,7 +1149,7 @@ void CAIInvasionPlan::SetTarget(CProvince* province, CKVOwnerArea* area) {
     else if (b)
         v = 2.0f * (v + 20.0f);
     if (d) v += 25.0f;
-    // 8, 9.
+    // Our culture, our religion or an annexable faith.
     if (const CKVCulture* cultures = country->GetCulture();
         cultures != nullptr && cultures->HasCulture(province->GetCulture()))
         v += 5.0f;
@@ -1159,21 +1159,21 @@ void CAIInvasionPlan::SetTarget(CProvince* province, CKVOwnerArea* area) {
                faith != nullptr && faith->annexable) {
         v *= 1.25f;
     }
-    // 10, 11.
+    // Supply, and too little for the fortress.
     const std::int32_t supply = province->GetSupply(country);
     v *= InvasionSupplyFactor(supply);
     if (static_cast<float>(level) * GetDefine(DEF_SIEGE_FORCE_SIZE) / 1000.0f > static_cast<float>(supply) &&
         owner != country)
         v *= 0.8f;
-    // 12, 13.
+    // Strategic worth; inland much less, unless next to our land.
     v += 1.5f * GetProvinceStrategicValue(*province);
     if (!province->IsCoastal()) v = (b || c) ? v / 1.1f : v / 5.0f;
-    // 14.
+    // Far from the capital less, unless the king expands.
     const CAIKing* king = GetKing();
     if ((king == nullptr || king->GetFocus() != kFocusExpansion) && owner != country)
         if (const CProvince* capital = country->GetCapitalProvince())
             v -= GetProvinceDistance(*capital, *province);
-    // 15.
+    // The final priority.
     SetPriority(FinalInvasionPriority(v));
 }
 

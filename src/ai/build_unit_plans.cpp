@@ -62,14 +62,14 @@ ArmySetup ComputeArmySetup(const ArmySetupInputs& in) {
     ArmySetup out;
     const float d = in.quality;
     const float e = in.cavalryWeight;
-    // 1.
+    // Each arm's strength under the chosen weights.
     const float inf = in.infantryShock + in.infantryFire * d;
     const float cav = in.cavalryShock * e + in.cavalryFire * d;
     const float art = in.artilleryShock + in.artilleryFire * d * e;
     out.strengths = {inf, cav, art};
     std::int32_t cavalry = 0;
     std::int32_t artillery = 0;
-    // 2.
+    // Cavalry by its price and shock against infantry's, less what is held.
     if (in.mayBuildCavalry) {
         const std::int64_t prices = std::int64_t{in.infantryPrice} + in.cavalryPrice;
         float r = prices >= 1 ? static_cast<float>(in.infantryPrice) / static_cast<float>(prices) : 1.0f;
@@ -77,14 +77,14 @@ ArmySetup ComputeArmySetup(const ArmySetupInputs& in) {
         if (shocks >= 1.0f) r = r * in.cavalryShock / shocks;
         cavalry = RoundToStep(TruncToInt(r * in.wanted) - in.cavalryHeld, 1000);
     }
-    // 3.
+    // Artillery for the strength wanted and the enemy's fortresses, less what is held.
     if (in.mayBuildArtillery) {
         std::int32_t guns = 0;
         if (art > 0.0f) guns = TruncToInt(in.wanted * 0.1f / art);
         guns += 10 * std::max(0, in.enemyFortressLevel);
         artillery = RoundToStep(guns - in.artilleryHeld, 10);
     }
-    // 4.
+    // Less cavalry and artillery while too many are already being built.
     if (static_cast<std::int64_t>(in.cavalryPrice) > 2 * std::int64_t{in.infantryPrice} &&
         in.pendingInfantry / 4 < in.pendingCavalry)
         cavalry /= 4;
@@ -95,7 +95,7 @@ ArmySetup ComputeArmySetup(const ArmySetupInputs& in) {
         infantry = RoundToStep(
             TruncToInt((in.wanted - static_cast<float>(cavalry) * cav - static_cast<float>(artillery) * art) / inf),
             1000);
-    // 6.
+    // Nothing to build ends the plan; too small a force gets one more regiment.
     if (infantry == 0 && cavalry == 0 && artillery == 0) {
         out.priority = -1.0f;
     } else if (static_cast<float>(infantry + cavalry + artillery) < 1.1f * in.coverForceSize) {
@@ -111,13 +111,13 @@ ArmySetup ComputeArmySetup(const ArmySetupInputs& in) {
 BatchFit FitBatch(UnitTriple batch, const UnitTriple& sizes, std::int32_t capacity, float held, float committed,
                   const BatchCost& cost) {
     BatchFit fit;
-    // 3.
+    // The batch is cut until it fits the province's capacity.
     std::int64_t steps = 0;
     for (int i = 0; i < 3; ++i)
         if (sizes[i] > 0) steps += batch[i] / sizes[i];
     std::int64_t spare = std::int64_t{capacity} - steps;
     while (spare < 0 && TakeOneStep(batch, sizes, {kInf, kCav, kArt})) ++spare;
-    // 4.
+    // More money is asked for, or the batch is cut to what the money buys.
     float c = cost(batch);
     if (c > committed + 0.01f) {
         fit.batch = batch;
@@ -298,14 +298,14 @@ bool CAIBuildUnitPlan::ReleaseSite(CProvince* province) {
 
 void CAIBuildUnitPlan::AddProvince(CProvince* province) {
     if (province == nullptr || !IsActive()) return;
-    // 1.
+    // A province is worked once.
     if (worked_.Contains(province)) return;
     worked_.AddTail(province);
-    // 2.
+    // Its share of what remains, by its capacity.
     UnitTriple steps = ShareCapacity(remaining_, unitSizes_, GetCapacity(province), army_);
     UnitTriple men{};
     for (int i = 0; i < 3; ++i) men[i] = steps[i] * unitSizes_[i];
-    // 3.
+    // Nothing beyond the country's manpower.
     bool beyondManpower = false;
     if (CKVCountry* country = GetOwner(); army_ && country != nullptr &&
                                           !ArmyBatchesFitManpower(men, country->GetTotalInfantry(),
@@ -315,7 +315,7 @@ void CAIBuildUnitPlan::AddProvince(CProvince* province) {
         men = {};
         beyondManpower = true;
     }
-    // 4.
+    // Nothing to build here: the province goes back, and the plan ends or is cancelled.
     if (men[0] <= 0 && men[1] <= 0 && men[2] <= 0) {
         worked_.Remove(province);
         ReturnSite(province);
@@ -325,7 +325,7 @@ void CAIBuildUnitPlan::AddProvince(CProvince* province) {
             CheckDone();
         return;
     }
-    // 5.
+    // The batch, its cost committed and asked of the king.
     batch_ = men;
     const float cost = GetCost(batch_, province);
     committed_ += cost;
@@ -335,16 +335,16 @@ void CAIBuildUnitPlan::AddProvince(CProvince* province) {
 
 void CAIBuildUnitPlan::Execute() {
     if (!IsActive()) return;
-    // 1.
+    // Done when nothing remains; else the first ready province.
     if (!AnyRemaining()) {
         Finish();
         return;
     }
     if (ready_.IsEmpty()) return;
     CProvince* p = ready_.GetHeadItem();
-    // 2.
+    // Wait while the money for even one regiment is missing.
     if (committed_ > held_ + 0.01f && GetCost({unitSizes_[kInf], 0, 0}, p) > held_) return;
-    // 3 to 5.
+    // The batch fitted to capacity and money; more money is asked for when needed.
     const BatchFit fit = FitBatch(batch_, unitSizes_, GetCapacity(p), held_, committed_,
                                   [&](const UnitTriple& counts) { return GetCost(counts, p); });
     if (fit.askMore > 0.0f) {
@@ -365,7 +365,7 @@ void CAIBuildUnitPlan::Execute() {
         worked_.Remove(q);
         ReturnSite(q);
     }
-    // 7.
+    // Build what the batch holds, and book it.
     bool some = false;
     for (int i = 0; i < 3; ++i) some = some || (unitSizes_[i] > 0 && batch_[i] >= unitSizes_[i]);
     if (some && CanBuild(batch_, p)) {
@@ -384,7 +384,7 @@ void CAIBuildUnitPlan::Execute() {
         CheckDone();
         return;
     }
-    // 8.
+    // The province goes back with the money left.
     worked_.Remove(p);
     ReturnSite(p);
     GiveMoneyBack(held_);

@@ -154,24 +154,24 @@ namespace {
 
 // The alliance score's steps after the first, from its first term s.
 float FinishAllianceScore(CKVCountry& own, CKVCountry& p, std::int32_t country, std::int32_t third, float s) {
-    // 2.
+    // A common border.
     if (BordersCountry(own, country)) s += 30.0f;
     if (BordersCountry(p, third)) s += 40.0f;
-    // 3.
+    // Two electors.
     if (own.IsElector() != 0 && p.IsElector() != 0) s += 100.0f;
-    // 4.
+    // A predominant religion shuns a lesser one, unless tolerance allows.
     const CKVReligionFlags* flags = GetReligionFlags();
     if ((flags == nullptr || !flags->predominanceTolerance) && HasPredominance(own.GetReligion()) &&
         !HasPredominance(p.GetReligion()))
         s -= 200.0f;
-    // 5.
+    // Scaled by the border with the third country.
     if (third != 0) s = (BorderShare(p, third) + 0.1f) * s;
-    // 6.
+    // No common border: useless across land without coasts, worse without a border with the third.
     if (!BordersCountry(own, country)) {
         if (BordersCountry(own, third) && (own.coastalshare == 0.0f || p.coastalshare == 0.0f)) return -1.0f;
         if (!BordersCountry(p, third)) s -= 300.0f;
     }
-    // 7.
+    // Our vassal, more so of a kindred religion.
     if (const CKVDipRelation* r = RelationRecordOf(&own, country); r != nullptr && r->vassal != 0)
         s += AreReligionsRestricted(own.GetReligion(), p.GetReligion()) ? 20.0f : 40.0f;
     return s;
@@ -180,7 +180,7 @@ float FinishAllianceScore(CKVCountry& own, CKVCountry& p, std::int32_t country, 
 }  // namespace
 
 float AllianceScoreOf(CKVCountry& own, CKVCountry& p, std::int32_t country, std::int32_t third) {
-    // 1.
+    // The relation times the strengths.
     const float v = ClampedRelation(&own, country);
     // The strengths (sums over the units being built) only for a relation
     // that weighs them: at 0 the term is 0 whatever they are.
@@ -232,12 +232,12 @@ float WarTargetScoreBaseOf(const CAIKing* king, CKVCountry* own, CKVCountry* b, 
     if (own == nullptr || b == nullptr) return 0.0f;
     const CKVDipRelation* r = RelationRecordOf(own, country);
     const bool bordering = BordersCountry(*own, country);
-    // 1.
+    // Infamy; relation, border and truce.
     float c = b->badboy;
     float s = ClampedRelation(own, country) * 0.2f;
     if (bordering) s -= 5.0f;
     if (own->HasTruceWith(country)) s += 300.0f;
-    // 2, 3.
+    // A casus belli, and their holding of our national, claimed and contested land.
     const bool casusBelli = r != nullptr && (r->permanentcb != 0 || !r->casusbellilist.IsEmpty());
     if (!casusBelli) {
         s += bordering ? 10.0f : 20.0f;
@@ -266,10 +266,10 @@ float WarTargetScoreBaseOf(const CAIKing* king, CKVCountry* own, CKVCountry* b, 
                 });
         if (bordering) s += static_cast<float>(b->provinceincome - own->provinceincome);
     }
-    // 4.
+    // Years since our last war.
     const std::int32_t y = std::min(GetCurrentDate().GetYear() - own->lastwar.GetYear(), 80);
     s = s - static_cast<float>(y) / 20.0f - 20.0f;
-    // 5.
+    // Infamy counts less the further away.
     const float d = CapitalDistance(*own, country);
     if (!bordering) {
         if (d < 10.0f)
@@ -280,7 +280,7 @@ float WarTargetScoreBaseOf(const CAIKing* king, CKVCountry* own, CKVCountry* b, 
             c *= 0.25f;
     }
     s -= c;
-    // 6.
+    // A player's infamy weighs more, by difficulty and aggressiveness.
     if (!b->IsAIControlled()) {
         if (c > 20.0f) {
             if (bordering)
@@ -292,9 +292,9 @@ float WarTargetScoreBaseOf(const CAIKing* king, CKVCountry* own, CKVCountry* b, 
         }
         if (GetDifficultySetting() > 3) s -= 2.0f * static_cast<float>(GetAIAggressiveness());
     }
-    // 7.
+    // Two electors.
     if (own->IsElector() != 0 && b->IsElector() != 0) s += 15.0f;
-    // 8.
+    // The king's expansion focus, and other continents.
     const bool sameContinent = CapitalsShareContinent(*own, *b);
     const bool vassal = r != nullptr && r->vassal != 0;
     if (king != nullptr && king->GetFocus() == kFocusExpansion) {
@@ -308,12 +308,12 @@ float WarTargetScoreBaseOf(const CAIKing* king, CKVCountry* own, CKVCountry* b, 
     } else if (!sameContinent && !bordering) {
         s += 30.0f;
     }
-    // 9.
+    // Distance, and more for a landlocked country.
     if (!bordering) {
         s += 4.0f * d;
         if (b->coastalshare < 0.01f) s += 10.0f * d;
     }
-    // 10.
+    // Military, dynastic and vassal ties.
     if (r != nullptr) {
         if (r->military != 0) s += 100.0f;
         if (r->dynastic != 0) s += 30.0f;

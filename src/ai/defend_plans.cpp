@@ -184,7 +184,7 @@ void CAIDefendPlan::AssignGarrisons() {
     CKVCountry* country = GetOwner();
     CAIKing* king = GetKing();
     if (area_ == nullptr || country == nullptr || king == nullptr) return;
-    // 1.
+    // Old garrison plans go; candidates start empty.
     CancelActiveChildren();
     CAIGarrisonPlan scratch(king);
     // The capitals known are the country's, the same for every province.
@@ -195,7 +195,7 @@ void CAIDefendPlan::AssignGarrisons() {
     };
     std::vector<Garrison> candidates;
     float total = 0.0f;
-    // 2.
+    // Every province of the area is rated; those worth it become candidates.
     std::vector<CProvince*> provinces;
     area_->GetProvinces().ForEach([&](CProvince* p) {
         if (p != nullptr) provinces.push_back(p);
@@ -218,7 +218,7 @@ void CAIDefendPlan::AssignGarrisons() {
             candidates.insert(at, Garrison{p->GetId(), value});
         }
     }
-    // 3.
+    // Without a candidate: the capital, or the best rated province.
     if (candidates.empty()) {
         CProvince* best = nullptr;
         std::int32_t bestValue = 0;
@@ -239,9 +239,9 @@ void CAIDefendPlan::AssignGarrisons() {
             candidates.push_back({target->GetId(), 1});
         }
     }
-    // 4.
+    // A budget of at least 1.
     budget_ = std::max(budget_, 1.0f);
-    // 5.
+    // A garrison plan for each candidate, its size by its share of the budget.
     for (const Garrison& g : candidates) {
         CProvince* p = DefendPlansProvinceAt(g.province);
         if (p == nullptr) continue;
@@ -258,7 +258,7 @@ void CAIDefendPlan::OnTick(std::int32_t /*value*/) {
     if (!IsActive()) return;
     CKVCountry* country = GetOwner();
     CProvince* target = TargetProvince();
-    // 1, 2.
+    // Cancelled without an area; the target follows the area.
     if (area_ == nullptr || area_->IsEmpty()) {
         Cancel();
         return;
@@ -271,7 +271,7 @@ void CAIDefendPlan::OnTick(std::int32_t /*value*/) {
         Cancel();
         return;
     }
-    // 3.
+    // In peace without rebels: threat, budget and garrisons afresh.
     const bool rebels = RebelsHoldLand(country);
     if (!DefendPlansAtWar(country) && !rebels) {
         UpdateThreat();
@@ -279,7 +279,7 @@ void CAIDefendPlan::OnTick(std::int32_t /*value*/) {
         CancelActiveChildren();
         AssignGarrisons();
     }
-    // 4.
+    // The next tick, sooner with rebels about.
     ScheduleAITick(this, rebels ? GetAIDelay(60, 60) : GetAIDelay(180, 360), 0);
 }
 
@@ -304,19 +304,19 @@ void CAIGarrisonPlan::Setup(CProvince* province, std::int32_t knownCapitals) {
     if (province == nullptr || country == nullptr) return;
     const CKVPreferences* prefs = country->preferences;
     const CKVGarrisonPrefs weights = prefs != nullptr ? prefs->garrison : CKVGarrisonPrefs{};
-    // 1, 2.
+    // The fortress and the strategic value.
     const CKVCity* city = province->GetCity();
     const auto level = static_cast<float>(city != nullptr ? static_cast<std::int32_t>(city->GetFortressLevel()) : 0);
     float v = (weights.fortress * level + weights.strategic * GetProvinceStrategicValue(*province)) * 0.5f;
-    // 3.
+    // Works under way need the walls more.
     if (province->constructions != nullptr && !province->constructions->IsEmpty())
         v *= 1.0f + 0.25f * (6.0f - level);
-    // 4.
+    // Half with few capitals known.
     if (knownCapitals <= 1) v *= 0.5f;
-    // 5.
+    // Natives around an unsettled province.
     if (province->GetTradingPost() == nullptr && !province->mapFacts.hasTradingPost && IsColonyOrNoCity(*province))
         v += static_cast<float>(province->GetNatives()) / 10.0f;
-    // 6, 7.
+    // The area's size; an area of one shares with the generals.
     const CKVOwnerArea* area = province->GetLandArea();
     const std::int32_t areaSize = area != nullptr ? area->GetProvinceCount() : 1;
     v += weights.size * static_cast<float>(areaSize / 2);
@@ -325,13 +325,13 @@ void CAIGarrisonPlan::Setup(CProvince* province, std::int32_t knownCapitals) {
         const std::int32_t n = king != nullptr ? king->Generals().GetCount() : 0;
         v /= static_cast<float>(2 * n + 1);
     }
-    // 8.
+    // Supply.
     v = weights.supply * GarrisonSupplyFactor(province->GetSupply(country), province->IsCapital()) * v;
-    // 9.
+    // Near the war target's land.
     if (CAIKing* king = GetKing(); king != nullptr && king->GetWarTarget() != 0)
         if (const CKVCountry* enemy = GetCountryByIndex(king->GetWarTarget()); enemy != nullptr)
             v += GarrisonWarTerm(*province, *enemy) * weights.war;
-    // 10, 11.
+    // Revolt risk, twice on an island.
     const auto risk = static_cast<float>(province->GetRevoltRisk());
     v *= risk + 1.0f;
     if (province->IsIsland() && risk > 0.0f) v *= 2.0f;

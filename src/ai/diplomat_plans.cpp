@@ -104,22 +104,22 @@ bool CAISendDiplomatPlan::IsRequestPending(std::int32_t kind) const {
 
 void CAISendDiplomatPlan::CheckResources() {
     if (!IsActive()) return;
-    // 1.
+    // Cancelled when the money promised will not come.
     if (IsMoneyPlan() && LacksMoney()) {
         if (!IsRequestPending(kRequestMoney)) Cancel();
         return;
     }
-    // 2.
+    // Cancelled when the target is gone.
     if (TargetCountry(target_) == nullptr) {
         Cancel();
         return;
     }
-    // 3.
+    // Cancelled when the diplomat promised will not come.
     if (1.0f - diplomats_ > kDiplomatPlanSlack) {
         if (!IsRequestPending(kRequestDiplomats)) Cancel();
         return;
     }
-    // 4.
+    // Done when it can still be carried out, else cancelled.
     if (CanStillExecute())
         Finish();
     else
@@ -447,7 +447,7 @@ void CAIOfferRoyalMarriagePlan::ComputePriority() {
         SetPriority(-1.0f);
         return;
     }
-    // 1.
+    // The gains: no cause, standing, religion, peace, border.
     float gain = 0.0f;
     if (!HoldsCasusBelli(own, index)) gain += 10.0f;
     if (!IsSelectable(index)) gain += 10.0f;
@@ -455,7 +455,7 @@ void CAIOfferRoyalMarriagePlan::ComputePriority() {
     if (!differ) gain += 20.0f;
     if (target->diplomacy == nullptr || target->diplomacy->atwarwithanyone == 0) gain += 2.0f;
     if (BordersCountry(own, index)) gain += 5.0f;
-    // 2.
+    // Our ratings above theirs.
     const auto ratioTerm = [](float mine, float theirs, float weight) {
         if (theirs == 0.0f) return 0.0f;
         const float ratio = mine / theirs;
@@ -464,7 +464,7 @@ void CAIOfferRoyalMarriagePlan::ComputePriority() {
     gain += ratioTerm(own.landrating, target->landrating, 5.0f);
     gain += ratioTerm(own.navalrating, target->navalrating, 5.0f);
     gain += ratioTerm(own.overallrating, target->overallrating, 10.0f);
-    // 4.
+    // The losses: its other marriages, a different religion.
     // A record's royal-marriage flag is set only by the flags' rebuild
     // (CKVDiplomacy::RecomputeAllFlags), for two countries that exist, and
     // a save does not carry it: no record at or past the diplomacy count
@@ -475,7 +475,7 @@ void CAIOfferRoyalMarriagePlan::ComputePriority() {
         for (std::int32_t other = 0, count = GetDiplomacyCount(); other < count; ++other)
             if (target->diplomacy->relationrecords[other].dynastic != 0) loss += 5.0f;
     if (differ) loss += 20.0f;
-    // 3, 5.
+    // Weighed with the relation.
     SetPriority(WeighRoyalMarriage(gain, ClampedRelation(&own, index), loss));
 }
 
@@ -527,20 +527,20 @@ void CAIOfferTradeAgreementPlan::ComputePriority() {
     CKVCountry& own = *Own();
     const CKVCountry* target = TargetCountry(index);
     const CKVDipRelation* r = RelationRecordOf(&own, index);
-    // 1.
+    // Not where a trade agreement exists or trade is refused.
     if (target == nullptr || r == nullptr || target->diplomacy == nullptr) return;
     if (r->trade != 0 || target->traderestrictions != 0 || target->RefusesTradeWith(own.GetIndex()) ||
         own.traderestrictions != 0 || own.RefusesTradeWith(index))
         return;
-    // 2.
+    // Its other agreements count against; our ties for.
     float v = 0.0f;
     for (std::int32_t other = 0; other < kRelationRecordCount; ++other)
         if (target->diplomacy->relationrecords[other].trade != 0) v -= 5.0f;
     if (r->dynastic != 0) v += 1.0f;
     if (r->military != 0) v += 5.0f;
-    // 3.
+    // Our merchants and the relation.
     v = own.GetYearlyMerchants() * (v + ClampedRelation(&own, index) / 10.0f);
-    // 4.
+    // Only a worthwhile agreement is planned.
     if (v > 0.01f) SetPriority(v);
 }
 

@@ -39,7 +39,7 @@ InvestmentShares ComputeInvestmentShares(const InvestmentTerms& t) {
     const float inc = t.income;
     float st = 0.0f;
     float tr = 0.0f;
-    // 1.
+    // Stability: what war exhaustion asks beyond the monarch and luxuries, more when it is low.
     if (inc <= 0.00001f) {
         st = t.stability < 3 ? 1.0f : 0.0f;
         tr = 0.0f;
@@ -62,10 +62,10 @@ InvestmentShares ComputeInvestmentShares(const InvestmentTerms& t) {
         st = s;
         tr = 1.0f - s;
     }
-    // 2.
+    // The treasury: what the fixed expenses take beyond income.
     const float x = FixedExpensesBeyondIncome(t);
     if (x < inc && inc > 0.0f) tr = x / inc;
-    // 3.
+    // More in war while poor; less in peace for a small income.
     if (t.atWar) {
         if (t.treasury < 100.0f)
             tr += 0.5f;
@@ -80,12 +80,12 @@ InvestmentShares ComputeInvestmentShares(const InvestmentTerms& t) {
     }
     // 4. A negative inflation counts as the 0 the king lifts it to.
     if (tr == 0.0f && inc > 50.0f && !(t.inflation > 0.0f)) tr = t.yearlyInflationReduction / 12.0f;
-    // 5.
+    // Scaled by the share of our land we control.
     if (t.owned > 1) {
         const std::int32_t f = (t.owned - t.controlled) / t.owned;
         if (f > -1) tr *= static_cast<float>(f + 1);
     }
-    // 6.
+    // The rest is invested: army, trade and infrastructure, trade more under a merchant policy.
     float invest = std::max(0.0f, 1.0f - tr);
     if (t.treasury > 2000.0f) {
         invest = 1.0f;
@@ -98,7 +98,7 @@ InvestmentShares ComputeInvestmentShares(const InvestmentTerms& t) {
         trade = 0.3f * invest;
         infra = 0.1f * invest;
     }
-    // 7.
+    // A war target far ahead asks for the army; a large country near the top builds up.
     if (t.warTargetFarAhead) {
         trade *= 0.5f;
         infra *= 0.5f;
@@ -107,14 +107,14 @@ InvestmentShares ComputeInvestmentShares(const InvestmentTerms& t) {
         trade += 0.05f;
         infra += 0.1f;
     }
-    // 8.
+    // The army's naval part by coasts, shipyards and taste; none without warships or galleys.
     float d = t.coastalShare * 0.25f;
     if (t.hasShipyards) d *= 2.0f;
     d = std::clamp(d * t.navalPreference, 0.0f, 5.0f);
     if (!t.hasWarshipsOrGalleys) d = 0.0f;
     float naval = army * d;
     float land = army * (1.0f - d);
-    // 9.
+    // A branch at its last level gets nothing, one ahead less; with none left, stability.
     if (t.branchAtLast[kBranchLand]) land = 0.0f;
     else if (t.branchAhead[kBranchLand]) land *= 0.25f;
     if (t.branchAtLast[kBranchNaval]) naval = 0.0f;
@@ -124,7 +124,7 @@ InvestmentShares ComputeInvestmentShares(const InvestmentTerms& t) {
     if (t.branchAtLast[kBranchInfra]) infra = 0.0f;
     else if (t.branchAhead[kBranchInfra]) infra *= 0.5f;
     if (land <= 0.0f && naval <= 0.0f && trade <= 0.0f && infra <= 0.0f) st = 1.0f - tr;
-    // 12.
+    // Every share at least 0, then the shares made to add up to 1.
     InvestmentShares out;
     out.land = std::max(0.0f, land);
     out.naval = std::max(0.0f, naval);
@@ -373,7 +373,7 @@ std::vector<float> ToleranceTargetsBeforeSharing(const ToleranceTerms& t) {
     const std::size_t n = t.shares.size();
     std::vector<float> target(n, 0.0f);
     auto enabled = [&](std::size_t r) { return r < t.enabled.size() && t.enabled[r]; };
-    // 2.
+    // Each religion's target by its share of the land; a scarcely held one is set against.
     float deficit = 0.0f;
     float p = 0.0f;
     if (t.total != 0.0f) {
@@ -389,7 +389,7 @@ std::vector<float> ToleranceTargetsBeforeSharing(const ToleranceTerms& t) {
         }
     }
     if (p <= 0.0f) p = 1.0f;
-    // 3.
+    // A deficit is spread over the religions that hold land, then the rest over those held widely.
     if (p < deficit && t.total != 0.0f) {
         for (std::size_t r = 0; r < n; ++r) {
             float& v = target[r];
@@ -440,7 +440,7 @@ ToleranceTerms GatherToleranceTerms(const CKVCountry& country) {
         t.enabled[r] = IsReligionEnabled(index);
         t.sharesWith[r] = t.stateReligion >= 0 ? LookupToleranceReligion(t.stateReligion, index) : index;
     }
-    // 1.
+    // Each religion's weight: the tax income of the provinces we control that hold it.
     country.controlledprovinces.ForEach([&](std::int32_t id) {
         const CProvince* p = GetProvince(id);
         if (p == nullptr) return;
@@ -455,25 +455,25 @@ ToleranceTerms GatherToleranceTerms(const CKVCountry& country) {
 // ---- Centres of trade and merchants ----------------------------------------------------
 
 float CentreOfTradeValue(const CentreTerms& t) {
-    // 1.
+    // Not where we may not trade.
     if (!t.mayTrade) return -1.0f;
-    // 2.
+    // The centre's value, or its provinces' trade value while it has none.
     float e = t.value != 0.0f ? t.value : t.provincesTradeValue;
-    // 3.
+    // Divided by the merchant's cost.
     if (t.merchantCost > 1.0f) e /= t.merchantCost;
-    // 4.
+    // The merchants there, ours, and the others' lead.
     const std::int32_t n = t.merchants;
     const std::int32_t m = t.own;
     const std::int32_t o = n - 2 * m;
-    // 5.
+    // Few rivals make it worth more.
     if (o < 6) e *= 2.5f;
     if (o < 2 && m < 6) e *= 2.5f;
-    // 6.
+    // Few merchants at all worth more; a cost beyond the monthly income less.
     if (n < 20)
         e *= 1.5f;
     else if (t.merchantCost > t.monthlyIncome)
         e *= 0.5f;
-    // 7.
+    // Another's centre: only with a trade agreement, else by distance; ours much more.
     const bool open = o < 6 && m < 6;
     if (!t.ownsSeat) {
         if (!t.agreementWithOwner) return e / std::max(1.0f, t.distance);

@@ -210,20 +210,20 @@ void CAIExpansionMinister::Classify(std::int32_t id) {
     CKVCountry* country = GetOwner();
     const CProvince* p = GetProvince(id);
     if (country == nullptr || p == nullptr || !InRange(id)) return;
-    // 1.
+    // Natives tolerant enough to settle among join the natives' list.
     if (p->GetTolerance() >= 5 && inNatives_[id] == 0 &&
         (country->CanColoniseProvince(id) || country->CanPlaceTradingPost(id))) {
         inNatives_[id] = 1;
         natives_.push_back(id);
     }
     if (IsListed(id)) return;
-    // 2, 3.
+    // A province with a city, or a post grown large, is a colony; a smaller post a post.
     if (p->GetCity() != nullptr) {
         colonies_.push_back(id);
     } else if (p->GetTradingPost() != nullptr) {
         (TradingPostLevel(*p) >= 5.0f ? colonies_ : posts_).push_back(id);
     } else {
-        // 4.
+        // Empty land: preferred by the country's tastes, or among the others.
         const bool preferred =
             country->preferences != nullptr && PreferenceBonus(0, *p, *country->preferences) > 0;
         (preferred ? preferred_ : others_).push_back(id);
@@ -272,14 +272,14 @@ void CAIExpansionMinister::ExtendLandFrontier(const CProvince& province) {
 
 void CAIExpansionMinister::Start() {
     CKVCountry* country = GetOwner();
-    // 1.
+    // The agent starts and subscribes to the news it follows.
     CAIAgent::Start();
     for (std::int32_t kind : kMinisterSubscriptions) Subscribe(kind);
-    // 2.
+    // The first tick, then the survey of known land.
     ScheduleAITick(this, 20 + RandomBelow(20), 0);
     if (country == nullptr) return;
     Survey();
-    // 5.
+    // A country that may expand plans exploration, colonies and the natives' removal.
     const CKVPreferences* prefs = country->preferences;
     if (CanExpand(GetExpansionTerms(false), false) && prefs != nullptr && prefs->expansion > 0) {
         PlanSeaExploration();
@@ -296,7 +296,7 @@ void CAIExpansionMinister::Survey() {
         list->clear();
     for (auto* flags : {&inLandFrontier_, &inSeaFrontier_, &inNatives_}) std::fill(flags->begin(), flags->end(), 0);
     const std::int32_t own = country->GetIndex();
-    // 3.
+    // Every known province: empty land, and our colonies and posts, are classified.
     std::vector<std::int32_t> known;
     country->knownprovinces.ForEach([&](std::int32_t id) { known.push_back(id); });
     for (const std::int32_t id : known) {
@@ -311,7 +311,7 @@ void CAIExpansionMinister::Survey() {
                 Classify(id);
         }
     }
-    // 4.
+    // The frontiers: known land borders unknown land; unknown sea is to be explored.
     for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
         const CProvince* p = GetProvince(id);
         if (p == nullptr) continue;
@@ -331,9 +331,9 @@ void CAIExpansionMinister::Stop() {
 
 void CAIExpansionMinister::OnTick(std::int32_t /*value*/) {
     CKVCountry* country = GetOwner();
-    // 1.
+    // The next tick.
     ScheduleAITick(this, 20 + RandomBelow(20), 0);
-    // 2.
+    // Nothing more for a country without the wish to expand.
     if (country == nullptr || country->preferences == nullptr || country->preferences->expansion < 1) return;
     // 3. The settler plans look whether they can go now, then every plan
     // is counted by its type. One walk of the list counts the plans; only
@@ -368,10 +368,10 @@ void CAIExpansionMinister::OnTick(std::int32_t /*value*/) {
         settlers = seas = lands = genocides = 0;
         GetChildList().ForEach(count);
     }
-    // 4.
+    // How many plans of each kind the expansion may keep.
     const std::int32_t d = ExpansionEffort(GetExpansionTerms(), true);
     if (d < 1) return;
-    // 5.
+    // Start a plan of each kind that falls short.
     if (settlers < d) PlanColonisation();
     if (seas < d) PlanSeaExploration();
     if (lands < LandExplorationLimit(static_cast<std::int32_t>(landFrontier_.size()))) PlanProvinceExploration();
@@ -439,18 +439,18 @@ void CAIExpansionMinister::OnSettlementChanged(CKVCountry* x, CProvince* p) {
     CKVCountry* country = GetOwner();
     if (p == nullptr || country == nullptr || !IsActive()) return;
     const std::int32_t id = p->GetId();
-    // 1.
+    // Land left empty: natives may be removed, and the province classified anew.
     if (p->GetOwner() == nullptr) {
         if (x == country && NativesStandIn(*p)) StartGenocidePlan(id);
         if (p->IsKnownTo(country->GetIndex())) Classify(id);
         return;
     }
-    // 2.
+    // Settled by another: no longer a candidate.
     if (x != country) {
         RemoveFromCandidates(id);
         return;
     }
-    // 3.
+    // Our colony became a city: no longer a candidate, and its colonists are called off.
     const CKVCity* city = p->GetCity();
     if (city != nullptr && !city->IsColony()) {
         RemoveFromCandidates(id);
@@ -461,7 +461,7 @@ void CAIExpansionMinister::OnSettlementChanged(CKVCountry* x, CProvince* p) {
                 child->Cancel();
         }
     }
-    // 4.
+    // Settled by us from the candidates: a colony, or a post on the trading-post roll.
     if (Contains(preferred_, id) || Contains(others_, id)) {
         Erase(preferred_, id);
         Erase(others_, id);
@@ -474,7 +474,7 @@ void CAIExpansionMinister::OnSettlementChanged(CKVCountry* x, CProvince* p) {
         }
         return;
     }
-    // 5.
+    // A post grown large enough becomes a colony to build up.
     const float level = TradingPostLevel(*p);
     if (level > 5.0f || (level > 0.0f && IsFantasyGame())) {
         if (Contains(posts_, id)) {
@@ -500,38 +500,38 @@ bool CAIExpansionMinister::ChooseColonist(std::int32_t id) {
     CKVCountry* country = GetOwner();
     const CProvince* p = GetProvince(id);
     if (country == nullptr || p == nullptr) return false;
-    // 1, 2.
+    // A colonist needs its technology; without a post's, or with a city there, it is the choice.
     if (!ColonistTechnology()) return false;
     if (!TradingPostTechnology() || p->GetCity() != nullptr) return true;
-    // 3.
+    // A roll on the country's trading-post taste picks a trader.
     const std::int32_t chance = country->preferences != nullptr ? country->preferences->tradingpost : 0;
     if (chance > 0 && static_cast<std::int64_t>(NextRandom() % 100) < chance) return false;
-    // 4.
+    // A mine calls for a colonist.
     if (p->GetMine() > 0) return true;
-    // 5.
+    // A post's much better chance picks a trader.
     if (country->GetColonisationChance(id) + 10.0f < static_cast<float>(country->GetTradingPostChance(id)))
         return false;
-    // 6.
+    // A colonist, unless it costs more than five posts.
     return !(country->GetColonistCost(id) > 5.0f * country->GetTradingPostCost(id));
 }
 
 void CAIExpansionMinister::PlanColonisation() {
     const CKVCountry* country = GetOwner();
     if (country == nullptr || country->preferences == nullptr) return;
-    // 1.
+    // The number of settlements the country aims for.
     const std::int32_t d = DevelopmentBase(country->preferences->expansion);
-    // 2.
+    // Nothing to settle.
     if (colonies_.empty() && others_.empty() && posts_.empty() && preferred_.empty()) return;
     const auto settled = static_cast<std::int32_t>(colonies_.size() + posts_.size());
     bool trader = false;
-    // 3.
+    // Enough settlements, or no new land: build up what we have.
     if (d + RandomBelow(d) < settled || (preferred_.empty() && others_.empty())) {
-        // 5.
+        // A post or a colony, drawn by their shares.
         const auto n = static_cast<std::int64_t>(posts_.size());
         const auto m = static_cast<std::int64_t>(settled);
         trader = n > 0 && m > 0 && static_cast<std::int64_t>(NextRandom() % static_cast<std::uint64_t>(m)) < n;
     } else {
-        // 4.
+        // New land: a preferred province first, for a colonist or a trader.
         const std::int32_t target = PickNewTarget(!preferred_.empty() ? preferred_ : others_);
         if (target != 0) {
             if (ChooseColonist(target))
@@ -543,7 +543,7 @@ void CAIExpansionMinister::PlanColonisation() {
         if (colonies_.empty() && posts_.empty()) return;
         trader = RandomChance(static_cast<std::int32_t>(posts_.size()), settled);
     }
-    // 6.
+    // Send the settler chosen.
     if (trader)
         StartTraderPlan(PickTradingPost());
     else
@@ -565,12 +565,12 @@ void CAIExpansionMinister::StartSettlerPlan(std::int32_t id, bool trader) {
         if (other) StartSettlerPlan(id, !trader);
         return;
     }
-    // 2.
+    // The plan under this minister.
     CAISettlerPlan* plan = trader ? static_cast<CAISettlerPlan*>(new CAISendTraderPlan(king))
                                   : new CAISendColonistPlan(king);
     plan->SetTarget(this, id);
     AddChild(plan);
-    // 3.
+    // Its priority from the days since the last envoy, then it starts.
     const std::int64_t days = DaysBetween(country->lastenvoydate.DayNumber(), GetCurrentDate().DayNumber());
     const float yearly = country->GetYearlyColonists();
     plan->SetPriority(trader ? TraderPlanPriority(days, yearly, king->GetFocus())
@@ -633,7 +633,7 @@ void CAIExpansionMinister::PlanProvinceExploration() {
 }
 
 void CAIExpansionMinister::PlanGenocide() {
-    // 1.
+    // Weigh every natives' province by its tolerance, natives and income.
     destinations_.clear();
     destinationWeight_ = 0;
     if (IsActive()) {
@@ -645,7 +645,7 @@ void CAIExpansionMinister::PlanGenocide() {
             destinationWeight_ += weight;
         }
     }
-    // 2.
+    // Draw one by weight and start its plan.
     if (destinationWeight_ >= 1) {
         std::int32_t r = RandomBelow(destinationWeight_);
         for (const CAISendDestination& d : destinations_) {
@@ -656,7 +656,7 @@ void CAIExpansionMinister::PlanGenocide() {
             }
         }
     }
-    // 3.
+    // The list is not kept.
     destinations_.clear();
     destinationWeight_ = 0;
 }

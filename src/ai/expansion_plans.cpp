@@ -195,18 +195,18 @@ bool CAISettlerPlan::CanSend() const {
 
 void CAISettlerPlan::TrySend() {
     if (!IsActive() || IsCancelled() || IsFinished()) return;
-    // 1.
+    // Wait while money or colonists promised are still to come.
     if (moneyCommitted_ - moneyHeld_ > 0.01f || colonistsCommitted_ - colonistsHeld_ > 0.01f) return;
-    // 2.
+    // The price against the money committed.
     const float price = SettlerPrice(GetCost());
     const float diff = price - moneyCommitted_;
-    // 3.
+    // Ask the king for what is missing.
     if (diff >= 1.0f) {
         moneyCommitted_ = price;
         if (CAIKing* king = GetKing()) king->RequestMoney(this, diff);
         return;
     }
-    // 4.
+    // Sent when it can go, else cancelled.
     if (!CanSend()) {
         Cancel();
         return;
@@ -234,7 +234,7 @@ void CAISettlerPlan::OnTick(std::int32_t /*value*/) {
     if (!IsActive() || country == nullptr) return;
     const GameDate today = GetCurrentDate();
     const GameDate& start = GetStartDate();
-    // 1.
+    // Cancelled when the target is gone, or owned and not held by us.
     const CProvince* target = GetProvince(target_);
     if (target == nullptr) {
         Cancel();
@@ -244,7 +244,7 @@ void CAISettlerPlan::OnTick(std::int32_t /*value*/) {
         Cancel();
         return;
     }
-    // 2.
+    // Cancelled when it waited too long.
     const bool tooOld = trader_ ? TraderPlanTooOld(today.GetYear() - start.GetYear())
                                 : ColonistPlanTooOld(MonthsBetween(start.GetYear(), start.GetMonth(),
                                                                    today.GetYear(), today.GetMonth()));
@@ -252,7 +252,7 @@ void CAISettlerPlan::OnTick(std::int32_t /*value*/) {
         Cancel();
         return;
     }
-    // 3.
+    // The next tick.
     ScheduleAITick(this, 30 + RandomBelow(20), 0);
     // 4. (the trader counts the month number alone)
     const std::int32_t waited = trader_ ? today.GetMonth() - start.GetMonth()
@@ -381,7 +381,7 @@ std::int32_t CAIExploreSeaZonePlan::FindDetourPort(const CKVUnit& fleet) const {
 }
 
 bool CAIExploreSeaZonePlan::ChooseNextTarget() {
-    // 1.
+    // A fleet worn by attrition detours to a port.
     CKVUnit* wearing = nullptr;
     fleets_.ForEach([&](CKVUnit* fleet) {
         if (wearing == nullptr && fleet != nullptr && fleet->removed == 0 &&
@@ -393,12 +393,12 @@ bool CAIExploreSeaZonePlan::ChooseNextTarget() {
         if (port == 0) return false;
         OrderUnitsTo(fleets_, port, true);
     }
-    // 2.
+    // Exploring may stop on a roll.
     if (RandomBelow(100) < kExplorerStopChance) return false;
-    // 3, 4.
+    // The best unknown neighbouring sea zone.
     const std::int32_t choice =
         ChooseUnknownNeighbour(*this, target_, fleets_, true, &CAIExploreSeaZonePlan::RateSeaZone);
-    // 5.
+    // Sail there, or stop when none is left.
     if (choice == 0) return false;
     target_ = choice;
     OrderUnitsTo(fleets_, choice, false);
@@ -544,7 +544,7 @@ void CAIExploreProvincePlan::OnReachedTarget(CKVUnit* army) {
             NoteNativeAttack(*this);
         }
     }
-    // 2.
+    // On to the next target, or done.
     if (!ChooseNextTarget()) Finish();
 }
 
@@ -620,9 +620,9 @@ bool CAIGenocidePlan::ChooseNextTarget() {
     const CKVCountry* country = GetOwner();
     const CProvince* target = GetProvince(target_);
     if (country == nullptr || target == nullptr) return false;
-    // 1.
+    // The removal may stop on a roll.
     if (RandomBelow(100) < kGenocideStopChance) return false;
-    // 2.
+    // The best neighbouring land we know.
     float best = 0.0f;
     std::int32_t choice = 0;
     for (std::int32_t i = 0; i < target->GetNeighbourCount(); ++i) {
@@ -635,7 +635,7 @@ bool CAIGenocidePlan::ChooseNextTarget() {
             choice = id;
         }
     }
-    // 3.
+    // On to it, while the armies outnumber its natives.
     const CProvince* next = GetProvince(choice);
     if (next == nullptr || best <= 0.0f || armies_.GetTotalSize() < next->GetNatives()) return false;
     target_ = choice;

@@ -31,30 +31,30 @@ std::int32_t LandExplorationLimit(std::int32_t landFrontier) { return std::min(5
 std::int32_t DevelopmentBase(std::int32_t expansionPreference) { return std::max(1, expansionPreference / 2); }
 
 std::int32_t ProvinceValue(const ProvinceValueTerms& t) {
-    // 1.
+    // The base: the tax, more in a fantasy game.
     std::int32_t v = 2 * t.tax + 250;
     if (t.fantasy) v += t.tax;
-    // 2.
+    // The mine, or the goods' worth.
     if (t.minedGoods)
         v += 2 * t.mine;
     else
         v = ExpansionRulesTrunc(t.productionEfficiency * 2.0f * t.goodsBasePrice + static_cast<float>(v));
-    // 3, 4.
+    // The colonist's cost and the chance of success.
     v = ExpansionRulesTrunc(static_cast<float>(v) - 0.5f * t.colonistCost);
     v = ExpansionRulesTrunc(0.25f * t.colonisationChance + static_cast<float>(v));
-    // 5.
+    // None next to an enemy at war.
     if (t.enemyAtWarNeighbour) return 0;
-    // 6.
+    // Our neighbours and others', by the country's tastes.
     if (t.ownNeighbour)
         v += t.neighbourPreference;
     else if (t.neighbourPreference > 90)
         v -= t.neighbourPreference;
     if (t.otherNeighbour) v += t.enemiesPreference;
-    // 7.
+    // Wilderness.
     v -= 3 * t.wilderness;
-    // 8.
+    // Natives, by their tolerance.
     if (t.natives > 0) v = v / (t.tolerance * t.natives / 80 + 1);
-    // 9, 10.
+    // Half again, divided by distance when not next to us.
     std::int32_t h = v / 2;
     if (v > 0 && !t.ownNeighbour) {
         const std::int32_t d = ExpansionRulesTrunc(t.capitalDistance / 10.0f);

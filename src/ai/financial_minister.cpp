@@ -94,17 +94,17 @@ void CAIFinancialMinister::ChooseMerchants() {
     CKVCountry* country = GetOwner();
     CAIKing* king = GetKing();
     if (country == nullptr || king == nullptr) return;
-    // 1.
+    // Merchants are sent only on a roll of the country's taste for trade.
     const std::int32_t traders = country->preferences != nullptr ? country->preferences->traders : 0;
     if (static_cast<std::int32_t>(NextRandom() % 100) < 100 - traders) return;
-    // 2.
+    // Not without the trade level.
     if (!TradeLevelAllows(*country, false)) return;
-    // 3.
+    // The centres of trade weighed.
     candidates_ = ListMerchantCandidates(*country);
     std::int64_t total = 0;
     for (const CAISendMerchant& c : candidates_) total += c.weight;
     totalWeight_ = static_cast<std::int32_t>(std::min<std::int64_t>(total, 0x7FFFFFFF));
-    // 4.
+    // One drawn by weight is planned.
     if (totalWeight_ < 1) return;
     const std::int32_t chosen = ChooseWeighted(candidates_, RandomBelow(totalWeight_));
     if (chosen < 0) return;
@@ -159,22 +159,22 @@ void CAISendMerchantPlan::SetTarget(CAIAgent* parent, std::int32_t province) {
 }
 
 void CAISendMerchantPlan::Start() {
-    // 1.
+    // The plan starts today.
     SetStartDate(GetCurrentDate());
     CAIPlan::Start();
     CKVCountry* country = GetOwner();
     if (country == nullptr) return;
-    // 2.
+    // Its priority from the centre's merchants, our efficiency, war and a monopoly.
     const CKVCOT* centre = CentreAt(province_);
     const std::int32_t n = centre != nullptr ? centre->total_levels : 0;
     const bool monopoly = HoldsMonopoly(centre, *country);
     SetPriority(static_cast<float>(SendMerchantPriority(n, country->GetTradeEfficiency(), FinancialMinisterAtWar(*country), monopoly,
                                                         !TradeLevelAllows(*country, true))));
-    // 3.
+    // The merchants it needs.
     merchantsNeeded_ = static_cast<float>(MerchantsNeeded(n, monopoly));
-    // 4.
+    // The money it needs.
     moneyNeeded_ = std::trunc(country->GetMerchantCost(province_) + 1.0f) * merchantsNeeded_;
-    // 5.
+    // Both are asked of the king.
     if (CAIKing* king = GetKing()) {
         king->RequestMoney(this, moneyNeeded_);
         king->RequestMerchants(this, merchantsNeeded_);
@@ -194,7 +194,7 @@ void CAISendMerchantPlan::AddMerchants(float amount) {
 void CAISendMerchantPlan::Recheck() {
     CKVCountry* country = GetOwner();
     if (!IsActive() || country == nullptr) return;
-    // 1, 2.
+    // Wait for the money and the merchants, cancelled when they will not come.
     if (moneyNeeded_ - money_ > 0.01f) {
         if (GetRequest(kRequestMoney) == nullptr) Cancel();
         return;
@@ -203,7 +203,7 @@ void CAISendMerchantPlan::Recheck() {
         if (GetRequest(kRequestMerchants) == nullptr) Cancel();
         return;
     }
-    // 3.
+    // The money asked for follows the merchant's cost.
     const float cost = country->GetMerchantCost(province_);
     const float needed = std::trunc(std::trunc(cost + 1.0f) * merchantsNeeded_);
     if (needed > std::trunc(moneyNeeded_)) {

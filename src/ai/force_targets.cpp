@@ -20,9 +20,9 @@ std::int32_t OwnFleetTarget(const ForceInputs& in) {
 
 ForceTargets ComputeForceTargets(const ForceInputs& in) {
     ForceTargets t;
-    // 1.
+    // The country's size, within its manpower.
     const std::int32_t a = std::min(in.incomeSize, in.maxManpower / 200);
-    // 2.
+    // Infantry, cavalry and artillery; more cavalry where it is cheap.
     t.infantry = 150 * a + 2000;
     t.cavalry = in.canBuildCavalry ? 50 * a + 1000 : 0;
     t.artillery = in.canBuildArtillery ? a / 2 + 5 : 0;
@@ -30,10 +30,10 @@ ForceTargets ComputeForceTargets(const ForceInputs& in) {
         t.cavalry += t.cavalry / 2;
         t.infantry /= 2;
     }
-    // 3.
+    // Transports for the admirals, more for explorers.
     const std::int32_t e = in.explores ? 1 : 0;
     t.transports = (e + 1) * 2 * in.admirals;
-    // 4.
+    // Warships as many as our neighbours', within our provinces; galleys where preferred.
     std::int32_t f = OwnFleetTarget(in);
     f = std::max(f, in.neighbourFleet);
     f = std::min(f, in.ownedProvinces);
@@ -42,7 +42,7 @@ ForceTargets ComputeForceTargets(const ForceInputs& in) {
         f /= 2;
     }
     t.warships = f;
-    // 5.
+    // No navy beyond a fifth of the monthly income.
     if (in.navyUpkeep > in.lastMonthIncome / 5.0f) t.warships = t.galleys = t.transports = 0;
     return t;
 }

@@ -296,16 +296,16 @@ void CAIForeignMinister::Think(std::int32_t value) {
     CKVCountry* own = GetOwner();
     if (own == nullptr || own->diplomacy == nullptr) return;
     const bool atWar = ForeignMinisterAtWar(*own);
-    // 1.
+    // A hard game may punish a player's infamy first.
     bool punished = false;
     if (!atWar && GetDifficultySetting() > 3 && IsBadBoyWarsEnabled() && own->CountLandUnits() > 0)
         punished = PunishHuman();
     if (!punished) {
-        // 2.
+        // The war target; trade allowed where it may be.
         warTarget_ = ChooseWarTarget();
         for (std::int32_t i = 1, countries = GetDiplomacyCount(); i < countries; ++i)
             if (MayAllowTradeWith(i)) ConsiderAllowingTrade(i);
-        // 3.
+        // In peace: marriages, vassals, annexations, alliances, money, access and war; in war, peace.
         if (!atWar) {
             if (!ForeignMinisterIsVassal(*own)) {
                 SeekRoyalMarriage();
@@ -324,11 +324,11 @@ void CAIForeignMinister::Think(std::int32_t value) {
             SearchMilitaryAccess();
         }
     }
-    // 4.
+    // Plans that still serve are kept.
     KeepPlans();
-    // 5.
+    // Relations are improved.
     ImproveRelations();
-    // 6.
+    // The next thought.
     ScheduleAITick(this, NextThinkDelay(), 1);
 }
 
@@ -706,7 +706,7 @@ void CAIForeignMinister::DecideAlliances() {
     const CKVID ownId = own.diplomacy->FindMilitaryAlliance();
     const CKVAlliance* mine = ResolveAlliance(ownId);
     if (mine != nullptr && mine->type == kAllianceMilitary) {
-        // 1.
+        // Allies are courted; the leader of a full alliance seeks the best candidate.
         std::vector<std::int32_t> members;
         mine->members.ForEach([&](std::int32_t m) { members.push_back(m); });
         for (const std::int32_t m : members)
@@ -797,7 +797,7 @@ void CAIForeignMinister::DecideCashAndAccess() {
     CKVCountry& own = *GetOwner();
     CAIKing* king = GetKing();
     const std::int32_t t = warTarget_;
-    // 1.
+    // The king's war target: its access cancelled, else insults, claims, warnings, guarantees and access.
     if (king != nullptr) king->SetWarTarget(t);
     if (t == 0 || ForeignMinisterExisting(t) == nullptr) return;
     const CKVDipRelation* rt = RecordOf(own, t);
@@ -814,7 +814,7 @@ void CAIForeignMinister::DecideCashAndAccess() {
         else
             delete plan;
     };
-    // 2.
+    // Insults, claims on its throne, and warnings.
     if (HoldsCasusBelliAgainst(own, t)) {
         if (RelationOf(own, t) > 100.0f) compete(new CAIInsultPlan(king), t);
     } else {
@@ -822,7 +822,7 @@ void CAIForeignMinister::DecideCashAndAccess() {
         if (own.diplomacy->HasDynasticAllianceWith(t)) compete(new CAIClaimThronePlan(king), t);
         compete(new CAIWarningPlan(king), t);
     }
-    // 3.
+    // Guarantees to its small neighbours, and access through them.
     if (!ForeignMinisterIsVassal(own)) {
         const CKVCountry* target = ForeignMinisterExisting(t);
         for (std::int32_t p = 1, countries = GetDiplomacyCount(); p < countries; ++p) {
@@ -839,7 +839,7 @@ void CAIForeignMinister::DecideCashAndAccess() {
         }
         (void)target;
     }
-    // 4.
+    // The best of these is planned.
     if (candidates.empty()) return;
     auto best = std::max_element(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
         return a->GetRootPriority() < b->GetRootPriority();
@@ -898,7 +898,7 @@ bool CAIForeignMinister::SeekPeace() {
         CKVWar* war = own.diplomacy->FindWarWith(e);
         CAICountryView* view = ViewOf(e);
         if (war == nullptr || view == nullptr) continue;
-        // 1 to 4.
+        // The urge for peace with the enemy.
         PeaceUrgeInput in;
         in.monthsAtWar = WholeMonthsSince(own.lastpeace);
         in.attacker = war->IsAttacker(own.GetIndex());
@@ -911,7 +911,7 @@ bool CAIForeignMinister::SeekPeace() {
         in.stability = own.GetStability();
         const PeaceUrge urge = ComputePeaceUrge(in);
         if (urge.considerAtOnce) ConsiderOfferingPeace(*view);
-        // 5.
+        // An offer when the enemy is mostly occupied, or on a roll of the urge.
         if (IsCountryMostlyOccupied(*enemy) || GameDraws().Percent(urge.urge)) {
             if (ConsiderOfferingPeace(*view)) return true;
         }

@@ -72,23 +72,23 @@ float FinancesFigure(const FinancesInput& in) {
 
 WarWanted DecideWarWanted(const WarWantedInput& in) {
     const auto at = [](std::int32_t step, bool wanted) { return WarWanted{wanted, step}; };
-    // 1.
+    // No war without a target, while at war, already at war with it, or under a truce.
     if (!in.targetExists || in.ownAtWar || in.atWarWithTarget || in.truce) return at(1, false);
-    // 2.
+    // Not far behind in land technology, unless the target is much smaller.
     if (in.ownLandTech < in.targetLandTech - 2 && !(in.targetProvinces * 3 < in.ownProvinces)) return at(2, false);
-    // 3.
+    // Not against a much stronger army.
     if (!(in.targetArmyStrength * 0.8 <= in.ownArmyStrength)) return at(3, false);
-    // 4.
+    // Not while war-weary.
     if (in.warExhaustion >= 1.0f) return at(4, false);
-    // 5.
+    // Not against a friend, nor with infamy beyond the country's size.
     if (in.relation > in.warPreference / 30.0f + 140.0f || in.badboy > in.incomeSize) return at(5, false);
-    // 6.
+    // Not soon after a bankruptcy.
     if (in.inBankruptcyMonths) return at(6, false);
-    // 7.
+    // Not while rebels hold too many provinces.
     if (in.rebelHeld > std::min(2, in.cityCount / 10)) return at(7, false);
-    // 8.
+    // Not while consolidating, against a target of little infamy.
     if (in.focus == 1 && in.targetBadboy < in.targetBadboyLimit / 3.0f) return at(8, false);
-    // 9.
+    // Without a border: a way by sea or through a neighbour's access.
     if (!in.borders) {
         if (!in.homePorts || in.targetCoastalShare < 0.01f) {
             if (!in.accessThroughNeighbour) return at(9, false);
@@ -96,7 +96,7 @@ WarWanted DecideWarWanted(const WarWantedInput& in) {
             return at(9, false);
         }
     }
-    // 10.
+    // A target of great infamy: war when it is weak, at war, or we have cause.
     if (in.targetBadboy > in.targetBadboyLimit / 2.0f) {
         if (!in.armyNearby && !in.finances) return at(10, false);
         if (in.targetAtWar || in.casusBelli || in.ownArmyStrength > in.targetArmyStrength ||
@@ -104,13 +104,13 @@ WarWanted DecideWarWanted(const WarWantedInput& in) {
             return at(10, true);
     }
     if (in.focus == 2) {
-        // 11.
+        // A holy war: against an annexable faith, or with the means and the stability.
         if (in.targetReligionAnnexable && (in.stability > 0.0f || in.casusBelli)) return at(11, true);
         if (!(in.armyNearby && (in.finances || in.casusBelli) && !in.outmatched && in.stability > 1.0f &&
               in.treasury > 100.0f))
             return at(11, false);
     } else {
-        // 12.
+        // Otherwise war with an army near and the means or a cause; not against a calm target.
         if (in.armyNearby && ((in.finances && in.targetAtWar && !in.outmatched) || (in.casusBelli && !in.outmatched)))
             return at(12, true);
         const bool calm = ((in.targetWarExhaustion < 5.0f && in.targetDatedEntries < 5) || in.outmatched) &&
@@ -118,7 +118,7 @@ WarWanted DecideWarWanted(const WarWantedInput& in) {
         if (calm && static_cast<float>(in.targetRebelHeld) <= static_cast<float>(in.targetFullCities) / 5.0f)
             return at(12, false);
     }
-    // 13.
+    // War.
     return at(13, true);
 }
 

@@ -160,15 +160,15 @@ int CAIKing::OnEvent(CKVEvent* event) {
 void CAIKing::OnTick(std::int32_t /*value*/) {
     CKVCountry* country = GetOwner();
     if (IsActive() && country != nullptr) {
-        // 1.
+        // A war target that no longer exists is dropped.
         if (warTarget_ != 0 && GetCountryByIndex(warTarget_) == nullptr) warTarget_ = 0;
-        // 2.
+        // Investment.
         PlanInvestment();
-        // 3.
+        // Manufactories.
         PlanManufactory();
-        // 4.
+        // Force targets.
         SetForceTargets();
-        // 5.
+        // Fleets and armies, fleets first for a country of several cities.
         if (country->citycount > 1) {
             PlanFleetBuild();
             PlanArmyBuild();
@@ -176,17 +176,17 @@ void CAIKing::OnTick(std::int32_t /*value*/) {
             PlanArmyBuild();
             PlanFleetBuild();
         }
-        // 6.
+        // Tolerance, enemy trading posts, stranded armies.
         PlanReligiousTolerance();
         RazeEnemyTradingPosts();
         RecallStrandedArmies(true);
-        // 7.
+        // Every kind of request that waits is served.
         for (std::int32_t kind = 0; kind < kRequestKinds; ++kind)
             if (!requests_[kind].IsEmpty()) PostTickResource(kind);
-        // 8.
+        // Now and then, after seven years, the strategy is reviewed.
         const std::int64_t days = GetCurrentDate().DayNumber() - lastReview_.DayNumber();
         if (days / GameDate::kDaysPerYear > 7 && NextRandom() % 100 < 5) ReviewStrategy();
-        // 9.
+        // The architect builds when there is money.
         if (architect_ != nullptr && country->treasury > 100.0f) architect_->OnTick(0);
     }
     ScheduleAITick(this, GetTickDelay(), 0);
@@ -206,19 +206,19 @@ void CAIKing::ReviewStrategy() {
     const std::int32_t own = country->GetIndex();
     const std::int32_t year = GetCurrentDate().GetYear();
     CKVPreferences* prefs = country->preferences;
-    // 1.
+    // No combat preference against ourselves; the date of the review.
     if (prefs != nullptr) prefs->combat.Remove(own);
     lastReview_ = GetCurrentDate();
-    // 2.
+    // The weights of war, expansion and consolidation.
     std::int64_t w1 = prefs != nullptr ? prefs->war : 0;
     std::int64_t w2 = prefs != nullptr ? prefs->expansion : 0;
     std::int64_t w3 = year - country->lastwar.GetYear() < 3 ? 300 : 100;
-    // 3.
+    // War: a target or a wish for combat, and national provinces we do not own.
     if ((prefs != nullptr && prefs->combat.GetCount() > 0) || warTarget_ != 0) w1 += 100;
     const std::int64_t national = country->nationalprovinces.GetCount();
     const std::int64_t owned = country->ownedprovinces.GetCount();
     if (national > owned) w1 += 10 * national - owned;
-    // 4.
+    // Expansion: colonists and empty land we know.
     if (prefs != nullptr && prefs->expansion > 0) {
         const float y = country->GetYearlyColonists();
         if (y > 0.99f)
@@ -250,7 +250,7 @@ void CAIKing::ReviewStrategy() {
     } else {
         w2 = 0;
     }
-    // 5.
+    // Our neighbours' strength and relations.
     if (GetCountryCount() < 2) {
         w1 += 100;
     } else {
@@ -279,13 +279,13 @@ void CAIKing::ReviewStrategy() {
             w3 += 50;
         }
     }
-    // 6.
+    // At war: more war and consolidation, less expansion.
     if (IsAtWar(country)) {
         w1 += 150;
         w3 += 100;
         w2 -= 100;
     }
-    // 7.
+    // New provinces on the capital's continent ask for consolidation.
     const CProvince* capital = country->GetCapitalProvince();
     if (capital != nullptr) {
         country->ownedprovinces.ForEach([&](std::int32_t id) {
@@ -299,7 +299,7 @@ void CAIKing::ReviewStrategy() {
             }
         });
     }
-    // 8.
+    // A focus drawn by the three weights.
     w1 = std::max<std::int64_t>(w1, 0);
     w2 = std::max<std::int64_t>(w2, 0);
     w3 = std::max<std::int64_t>(w3, 0);
@@ -319,27 +319,27 @@ std::int32_t ChooseFocus(std::int64_t r, std::int64_t w2, std::int64_t w3) {
 void CAIKing::Start() {
     CKVCountry* country = GetOwner();
     if (country == nullptr) return;
-    // 1.
+    // The strategy.
     ReviewStrategy();
-    // 2.
+    // The country's units.
     std::vector<CKVUnit*> units;
     country->units.ForEach([&](CKVUnit* unit) { units.push_back(unit); });
     for (CKVUnit* unit : units)
         if (unit != nullptr) GiveUnitToAgent(this, unit);
-    // 3.
+    // The country's provinces.
     country->ownedprovinces.ForEach([this](std::int32_t id) {
         CProvince* province = GetProvince(id);
         if (province == nullptr) return;
         provinces_.AddTail(province);
         province->aiHolder = this;
     });
-    // 4.
+    // The country's money, merchants, manpower, colonists and diplomats.
     AddMoney(country->treasury);
     AddMerchants(country->merchants);
     AddManpower(country->manpower);
     AddColonists(country->colonists);
     AddDiplomats(country->diplomats);
-    // 5.
+    // The agent starts.
     CAIAgent::Start();
     // 6. The ministers: the financial minister (not kept: it ends with
     // the other children), the expansion minister, the architect and last
@@ -363,11 +363,11 @@ void CAIKing::Start() {
     AddChild(foreign);
     foreignMinister_ = foreign;
     foreign->Start();
-    // 7.
+    // A view of each other country.
     CreateCountryViews();
-    // 8.
+    // Manufactories.
     PlanManufactory();
-    // 9.
+    // A general for each land area, and admirals.
     {
         std::vector<CKVLandArea*> areas;
         country->GetLandAreas().ForEach([&](CKVLandArea* area) { areas.push_back(area); });
@@ -377,9 +377,9 @@ void CAIKing::Start() {
             CreateAreaAdmirals(area);
         }
     }
-    // 10.
+    // The news the king follows.
     for (std::int32_t kind : kKingSubscriptions) Subscribe(kind);
-    // 11.
+    // The first tick.
     ScheduleAITick(this, GetTickDelay(), 0);
 }
 
@@ -625,7 +625,7 @@ CProvince* ShipyardProvince(const CKVCountry& country) {
 void CAIKing::PlanArmyBuild() {
     CKVCountry* country = GetOwner();
     if (country == nullptr || !IsAtWar(country) || buildArmyPlan_ != nullptr) return;
-    // 1.
+    // What the army lacks for its targets, unless at the limit.
     const std::int64_t infantry = country->GetTotalInfantry();
     const std::int64_t cavalry = country->GetTotalCavalry();
     const std::int64_t artillery = country->GetTotalArtillery();
@@ -849,7 +849,7 @@ void CAIKing::PostTickResource(std::int32_t kind) {
 void CAIKing::ServeRequests(std::int32_t kind) {
     if (kind < 0 || kind >= kRequestKinds) return;
     ++ticksServed_;
-    // 1.
+    // Waiting ticks are cleared.
     pendingTicks_[kind] = 0;
     std::vector<CAIRequest*>& list = requests_[kind].items_;
     // 2. A value kind whose pool is empty and that no plan holds serves
@@ -913,7 +913,7 @@ void CAIKing::ServeRequests(std::int32_t kind) {
         stealing_ = 0;
     }
     next = kNoWalk;
-    // 3.
+    // Satisfied or orphaned requests go; the rest are kept in order.
     std::size_t kept = 0;
     for (CAIRequest* request : list) {
         if (request == nullptr) continue;
@@ -928,7 +928,7 @@ void CAIKing::ServeRequests(std::int32_t kind) {
         list[kept++] = request;
     }
     list.resize(kept);
-    // 4.
+    // Armies and fleets go to the generals and admirals.
     if (kind == kRequestArmy) GiveArmiesToGenerals();
     if (kind == kRequestFleet) GiveFleetsToAdmirals();
 }

@@ -66,7 +66,7 @@ void CAIKing::PlanInvestment() {
         PostInflationChange(*country, -std::min(0.005f, own));
         ++inflationHelps_;
     }
-    // 11.
+    // Money from the game when the treasury cannot pay its way.
     const float x = FixedExpensesBeyondIncome(terms);
     const bool recentBankruptcy =
         country->lastbankruptcy.IsDated() &&
@@ -77,7 +77,7 @@ void CAIKing::PlanInvestment() {
         PostAIDecision(new CKVMoneyEvent(_CKVEVT_GAINMONEY_, country->GetID(), help, kIncomeGift), true);
         ++moneyHelps_;
     }
-    // 12.
+    // Investment changes only when they differ enough.
     if (!shares.valid || InvestmentChange(shares, *country) <= kInvestmentChangeThreshold) return;
     country->SendRequestInvestmentChange(shares.land, shares.naval, shares.trade, shares.infra, shares.stability);
     ++investmentRequests_;
@@ -86,11 +86,11 @@ void CAIKing::PlanInvestment() {
 void CAIKing::PlanManufactory() {
     CKVCountry* country = GetOwner();
     if (manufactoryPlanRunning_ != 0 || !IsActive() || country == nullptr || KingEconomyAtWar(*country)) return;
-    // 1.
+    // Manufactory weights.
     const ManufactoryWeights weights = ComputeManufactoryWeights(GatherManufactoryTerms(*country));
     std::int64_t sum = 0;
     for (std::int32_t w : weights) sum += w;
-    // 2.
+    // A kind drawn by weight, or from the table.
     std::int32_t kind = 0;
     if (sum > 0) kind = ManufactoryKindFromDraw(weights, RandomBelow(static_cast<std::int32_t>(sum)));
     if (kind == 0) kind = ManufactoryKindFromTable(static_cast<std::int32_t>(NextRandom() % 5));
@@ -99,7 +99,7 @@ void CAIKing::PlanManufactory() {
     if (!TechnologyOpensManufactory(*country, kind)) return;
     const std::int32_t site = ChooseManufactorySite(*country, kind);
     if (site == 0) return;
-    // 5.
+    // The manufactory is planned where it was found.
     std::int32_t withOne = 0;
     std::int32_t underWay = 0;
     std::int32_t cities = 0;
@@ -134,7 +134,7 @@ void CAIKing::PlanReligiousTolerance() {
     CKVCountry* country = GetOwner();
     if (country == nullptr) return;
     const std::vector<float> targets = ToleranceTargets(GatherToleranceTerms(*country));
-    // 5.
+    // Tolerance changes only when they differ.
     CKVReligion& religion = country->GetReligionState();
     bool differs = false;
     for (std::size_t r = 0; r < targets.size() && !differs; ++r)

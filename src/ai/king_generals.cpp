@@ -109,7 +109,7 @@ void CAIKing::CreateInvasionGenerals(CKVCountry* enemy) {
 void CAIKing::RecallStrandedArmies(bool oneOnly) {
     CKVCountry* country = GetOwner();
     if (country == nullptr) return;
-    // 1.
+    // Only in peace when one unit at a time.
     if (oneOnly && KingGeneralsAtWar(country)) return;
     // 2. Read when a unit first asks: most thinks find no unit stranded
     // and need no walk over the owned provinces. Nothing the loop does
@@ -126,7 +126,7 @@ void CAIKing::RecallStrandedArmies(bool oneOnly) {
         return portKnown == 1;
     };
     CProvince* capital = country->GetCapitalProvince();
-    // 3.
+    // Every unit standing idle.
     std::vector<CKVUnit*> units;
     country->units.ForEach([&](CKVUnit* unit) {
         if (unit != nullptr) units.push_back(unit);
@@ -136,13 +136,13 @@ void CAIKing::RecallStrandedArmies(bool oneOnly) {
         CProvince* at = KingGeneralsProvinceAt(unit->location);
         if (at == nullptr) continue;
         const bool historical = IsHistoricalLed(*unit);
-        // 3.1
+        // An army on another's land it may not enter is disbanded.
         if (at->GetOwner() != nullptr && at->GetOwner() != country && !historical && oneOnly &&
             !unit->CanEnterProvince(at->GetId())) {
             unit->Disband();
             return;
         }
-        // 3.2
+        // A trespasser goes home, by land or by sea.
         if (unit->trespassing != 0) {
             CKVLandPath path;
             const bool found = capital != nullptr && path.FindPath(unit, *at, *capital);
@@ -165,7 +165,7 @@ void CAIKing::RecallStrandedArmies(bool oneOnly) {
             if (oneOnly) return;
             continue;
         }
-        // 3.3
+        // A fleet without a port is disbanded.
         if (oneOnly && unit->IsFleet() && !hasPort()) {
             unit->Disband();
             return;

@@ -99,14 +99,14 @@ float BlockadeValue(const CKVCountry& country, const CProvince& seaZone) {
     for (std::int32_t i = 0; i < seaZone.GetNeighbourCount(); ++i) {
         const CProvince* p = NavalPlansProvinceAt(seaZone.GetNeighbour(i));
         if (p == nullptr) continue;
-        // 1.
+        // Hostile ports: their income, troops and sieges.
         if (p->HasPort() && HostileController(country, *p)) {
             if (mayBlockade) s += 0.5f * p->GetYearlyIncome();
             if (p->units != nullptr) s += static_cast<float>(p->units->SumHostileSize(&country));
             if (p->IsBesieged())
                 s += 2.0f * static_cast<float>(GetTerrainSiegeValue(p->GetTerrain()) + FortressLevelOf(*p)) + 30.0f;
         }
-        // 2.
+        // Straits.
         s += StraitTerms(country, *p, seaZone.GetId());
     }
     return s;
@@ -117,7 +117,7 @@ float BreakBlockadeValue(const CKVCountry& country, const CProvince& seaZone) {
     for (std::int32_t i = 0; i < seaZone.GetNeighbourCount(); ++i) {
         const CProvince* p = NavalPlansProvinceAt(seaZone.GetNeighbour(i));
         if (p == nullptr) continue;
-        // 1.
+        // Our ports and hostile ones, more for a country of few cities.
         if (p->HasPort()) {
             const CKVCountry* controller = p->GetController();
             if (controller == &country) {
@@ -131,9 +131,9 @@ float BreakBlockadeValue(const CKVCountry& country, const CProvince& seaZone) {
                 s += p->GetYearlyIncome();
             }
         }
-        // 2.
+        // Halved unless a city there is besieged.
         if (p->GetCity() == nullptr || !p->IsBesieged()) s *= 0.5f;
-        // 3.
+        // Straits.
         s += StraitTerms(country, *p, seaZone.GetId());
     }
     return s;

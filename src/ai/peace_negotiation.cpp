@@ -50,13 +50,13 @@ bool IsMostlyOccupied(std::int32_t owned, std::int32_t controlled) {
 
 PeaceUrge ComputePeaceUrge(const PeaceUrgeInput& in) {
     PeaceUrge out;
-    // 1.
+    // The months of war, an attacker's less 18; long quiet counts more.
     const std::int32_t f = in.attacker ? in.monthsAtWar - 18 : in.monthsAtWar;
     const std::int32_t w = in.monthsSinceFighting;
     std::int32_t o = w < 4 ? f : f + 5 * w;
-    // 2.
+    // Provinces held by the wrong side.
     o += std::abs(in.ownOwned - in.ownControlled) + std::abs(in.enemyOwned - in.enemyControlled);
-    // 3.
+    // Without a province under control: a tiny country urges, a larger one asks at once.
     if (in.ownControlled == 0) {
         if (in.ownOwned < 2) {
             o += 50;
@@ -65,7 +65,7 @@ PeaceUrge ComputePeaceUrge(const PeaceUrgeInput& in) {
             o = 0;
         }
     }
-    // 4.
+    // War exhaustion and low stability.
     o += 4 * in.warExhaustion;
     if (in.stability < -2.0f) o += 10;
     if (in.stability < -1.0f) o += 10;
@@ -75,10 +75,10 @@ PeaceUrge ComputePeaceUrge(const PeaceUrgeInput& in) {
 
 OfferWillingness ComputeOfferWillingness(const OfferWillingnessInput& in) {
     OfferWillingness out;
-    // 1, 2.
+    // No offer when not allowed now, in the tutorial, or under a player overlord at war.
     if (!in.canOfferPeace || !in.mayActNow || in.tutorial) return out;
     if (in.humanOverlordAtWar) return out;
-    // 3.
+    // The war score's weight, and an attacker's patience.
     if (!in.warExists) return out;
     std::int32_t f = in.monthsAtWar;
     const std::int32_t s = in.warScore;
@@ -88,25 +88,25 @@ OfferWillingness ComputeOfferWillingness(const OfferWillingnessInput& in) {
         f = 5 * std::max(0, 32 - f);
         e -= f;
     }
-    // 4.
+    // The power ratio, and the enemy land we occupy.
     const double m = std::max(1.0, in.ownSidePower);
     const double u = std::max(1.0, in.enemySidePower);
     std::int32_t b = static_cast<std::int32_t>(std::max(m, u) * 10.0 / std::min(m, u) + e);
     if (s >= 1 && in.enemyOwned > 0)
         b += static_cast<std::int32_t>(static_cast<double>(in.enemyOwned - in.enemyControlled) * 0.5 /
                                        in.enemyOwned * 100.0);
-    // 5.
+    // A holy war against weaker infidels goes on.
     if (in.enemyReligionAnnexable && !in.ownReligionAnnexable && 2.0 * u < m && f < 60 && !in.ownFullyOccupied)
         b -= 25;
-    // 6.
+    // A country not leading its side defers to its leader.
     if (in.anotherLeadsOwnSide) {
         b -= static_cast<std::int32_t>(in.relationToOwnLeader * 0.5f + 50.0f);
         if (!in.ownFullyOccupied && in.hasOccupiedEnemy) return out;
     }
-    // 7.
+    // The chance, with our rebels.
     const double r = in.ownOwned > 0 ? static_cast<double>(in.ownRebelHeld) / in.ownOwned : 0.0;
     const std::int32_t chance = (in.enemyLeadsItsSide ? b : b - 20) + static_cast<std::int32_t>(r * 10.0);
-    // 8.
+    // No offer with the upper hand, or while ferocious natives and both hold cities.
     if (in.upperHand && s < 1 && r < 0.25) return out;
     if (in.ferocity && in.bothControlCities) return out;
     out.possible = true;
@@ -125,11 +125,11 @@ std::int32_t ComputeOfferWorth(std::int32_t warScore, bool demanding, float best
 
 float ProvinceDemandValue(const ProvinceValueInput& in) {
     if (!in.canTake) return -1.0f;
-    // 1.
+    // The province's worth: income, fortress and port, turned over when conceding.
     float v = in.yearlyIncome + 5.0f * static_cast<float>(in.fortressLevel) + (in.hasPort ? 5.0f : 0.0f);
     if (in.conceding) v = 100.0f - v;
     v = std::min(v, 100.0f);
-    // 2.
+    // Conceding our own land the new owner has a right to is easier; a full city we lost is not.
     float b = 0.0f;
     if (in.conceding && in.ownedByOwn) {
         if (in.nationalOfNewOwner)
@@ -140,18 +140,18 @@ float ProvinceDemandValue(const ProvinceValueInput& in) {
             b = 5.0f;
     }
     if (b == 0.0f && in.fullCityNotControlled) b = -150.0f;
-    // 3.
+    // Coastal, or next to the new owner's land.
     float t = 0.0f;
     if (in.coastal)
         t = b + 1.0f;
     else
         t = in.neighbourOwnedByNewOwner ? b + 10.0f : b - 25.0f;
-    // 4.
+    // Years of war and distance from the capital.
     const float d = std::min(10.0f, in.distanceFromCapital);
     float value = static_cast<float>(in.yearsOfWar) + t - d + v;
-    // 5.
+    // Conceding another's province weighs our relation to it.
     if (in.conceding && !in.ownedByOwn) value -= (in.relationToOwner + 50.0f) * 0.5f;
-    // 6.
+    // At least 1.
     return std::max(value, 1.0f);
 }
 
@@ -173,7 +173,7 @@ void InsertCandidate(std::vector<OfferCandidate>& list, const OfferCandidate& ca
 OfferTerms ComposeOfferTerms(const OfferTermsInput& in, CAIDraws& draws) {
     OfferTerms out;
     std::int32_t w = in.worth;
-    // 5.
+    // Demands: a change of religion, military access, vassalage.
     if (in.demanding) {
         if (draws.Percent(10) && in.canDemandConversion && in.warAim != 3) {
             out.religion = true;
@@ -189,7 +189,7 @@ OfferTerms ComposeOfferTerms(const OfferTermsInput& in, CAIDraws& draws) {
             w -= in.vassalCost;
         }
     }
-    // 6.
+    // Provinces while the weight lasts.
     if (in.demanding || w >= 21) {
         for (const OfferCandidate& c : in.candidates) {
             if (w <= 3) break;
@@ -197,7 +197,7 @@ OfferTerms ComposeOfferTerms(const OfferTermsInput& in, CAIDraws& draws) {
             w -= (c.heldByOwner ? 4 : 2) * c.peaceValue;
         }
     }
-    // 7.
+    // The rest in money.
     if (w > 0) out.cash = std::min(in.maxCash, static_cast<float>(w) * static_cast<float>(in.treasuryShare));
     return out;
 }
@@ -239,13 +239,13 @@ PeaceJudgement JudgePeace(const PeaceJudgeInput& in) {
         out.chance = chance;
         return out;
     };
-    // 1, 2.
+    // Refused when there is no offer or war, natives hold out, it costs too much, or a player overlord fights.
     if (!in.offerExists) return answer(0);
     if (in.ferocity && in.bothControlCities) return answer(0);
     if (in.cost > 100) return answer(0);
     if (in.humanOverlordAtWar) return answer(0);
     if (!in.warExists) return answer(0);
-    // 3, 4.
+    // The figures the judgement reads.
     // The share of income lost is read once, and only where a step asks.
     std::optional<double> lossRead;
     const auto loss = [&]() -> double {
@@ -256,24 +256,24 @@ PeaceJudgement JudgePeace(const PeaceJudgeInput& in) {
     const std::int32_t g = -in.offerWarScore;
     const std::int32_t e = std::max(0, in.monthsSinceFighting);
     const std::int32_t l = in.monthsOfWar * (in.warExhaustion / 5 + 1);
-    // 5.
+    // What is asked, and what is held.
     const std::int32_t o = in.demandedWeight;
     const std::int32_t bHeld = in.heldWeight;
     const bool provinces = in.demandedCount > 0;
-    // 6.
+    // Refused when nothing is gained, or a holy war has just begun.
     if (!provinces && in.seperateto && l < 120 && loss() == 0.0) return answer(0);
     if (in.focus == 2 && !in.ownReligionAnnexable && in.proposerReligionAnnexable && (in.demanding || !provinces) &&
         l < 60)
         return answer(0);
-    // 7.
+    // Refused when not leading and the side is not beaten.
     if (!in.ownLeadsSide && !in.ownFullyOccupied && in.hasOccupiedEnemy) return answer(0);
-    // 8.
+    // A long holy war ends on an offer of land; land the new owner cannot take is refused.
     if (in.focus == 2 && l > 40 && provinces && !in.demanding) return answer(100);
     if (!in.demanding && provinces && in.newOwnerCannotTake) return answer(0);
     double b = 0.0;
     const double c = in.cost;
     if (in.demanding) {
-        // 9.
+        // Demands: the war score, annexation, or the cost against the score.
         if (g >= -1) return answer(0);
         if (in.annexation) {
             if (in.ownControlled > 0 || in.hasUnits || in.ownOwned > 1) {
@@ -297,7 +297,7 @@ PeaceJudgement JudgePeace(const PeaceJudgeInput& in) {
             if (in.stability < 0.0f && in.isbetter) b += -0.1 * in.stability;
         }
     } else {
-        // 10.
+        // Offers: the cost against the war score and our strength.
         if (c < 1) {
             if (e > 12 && JudgedProposerHoldsItsLand(in)) return answer(100);
             if (l < 24 && loss() < 0.01) return answer(0);
@@ -327,7 +327,7 @@ PeaceJudgement JudgePeace(const PeaceJudgeInput& in) {
         }
         if (g > 99 && !provinces) b = 0.0;
     }
-    // 11.
+    // Refused when not leading and nothing is given or lost.
     if (!in.ownLeadsSide && !provinces && loss() < 0.001) return answer(0);
     // 13 (read before 12: it does not depend on b, and the upper hand is
     // asked only where the answer still depends on it).
@@ -341,14 +341,14 @@ PeaceJudgement JudgePeace(const PeaceJudgeInput& in) {
         out.bestWarScore = std::max(in.bestWarScore, static_cast<float>(in.offerWarScore));
     }
     const auto finish = [&](double x) {
-        // 14.
+        // A better offer than before counts double.
         if (in.isbetter) x = x < 0.05 ? 0.1 : x * 2.0;
-        // 15.
+        // Rebels on each side.
         x += 0.1 * in.ownRebelShare;
         if (in.demanding) x -= 0.1 * in.proposerRebelShare;
         return ToChance(x);
     };
-    // 12.
+    // The chance, lowered when the proposer has the upper hand.
     if (!in.demanding) return answer(finish(b));
     const std::int32_t withoutUpperHand = finish(b);
     const std::int32_t withUpperHand = finish(b * 0.1);

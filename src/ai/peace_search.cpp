@@ -433,7 +433,7 @@ std::unique_ptr<CKVPeaceOffer> BuildPeaceOffer(CKVCountry& own, CKVCountry& enem
     const std::int32_t o = own.GetIndex();
     const std::int32_t e = enemy.GetIndex();
     if (!war.HasBothSides()) return nullptr;
-    // 1.
+    // The offer, demanding or not by the war score and who has the upper hand.
     auto offer = std::make_unique<CKVPeaceOffer>();
     offer->war = war.GetIdentity();
     offer->from = o;
@@ -445,7 +445,7 @@ std::unique_ptr<CKVPeaceOffer> BuildPeaceOffer(CKVCountry& own, CKVCountry& enem
     offer->demanding = demanding ? 1 : 0;
     offer->seperatefrom = LeadsSide(war, o) ? 0 : 1;
     offer->seperateto = LeadsSide(war, e) && !Ferocious(own) ? 0 : 1;
-    // 2.
+    // Annexation when the country may and wants it.
     bool annexationWanted = false;
     if (own.CanDemandAnnexation(e)) {
         annexationWanted = WantsAnnexation(own, enemy, draws);
@@ -455,7 +455,7 @@ std::unique_ptr<CKVPeaceOffer> BuildPeaceOffer(CKVCountry& own, CKVCountry& enem
             return offer;
         }
     }
-    // 3.
+    // The provinces the winners may demand of the losers, weighed.
     const std::int32_t winner = demanding ? o : e;
     const std::int32_t loser = demanding ? e : o;
     const bool winnerSeparate = (demanding ? offer->seperatefrom : offer->seperateto) != 0;
@@ -489,9 +489,9 @@ std::unique_ptr<CKVPeaceOffer> BuildPeaceOffer(CKVCountry& own, CKVCountry& enem
         fallback.push_back(candidate);
     }
     if (demanding && candidates.empty() && s > 10) candidates = fallback;
-    // 4.
+    // What the offer is worth.
     const std::int32_t worth = ComputeOfferWorth(s, demanding, memory.bestCost, draws);
-    // 5 to 7.
+    // The terms: religion, access, vassal, provinces and money.
     OfferTermsInput terms;
     terms.worth = worth;
     terms.demanding = demanding;
@@ -515,9 +515,9 @@ std::unique_ptr<CKVPeaceOffer> BuildPeaceOffer(CKVCountry& own, CKVCountry& enem
         offer->newowners[i] = c.newOwner;
     }
     offer->cash = chosen.cash;
-    // 8.
+    // The war score the offer costs.
     offer->ComputeWarScoreCost();
-    // 9.
+    // Whether the offer is dropped.
     OfferDropInput drop;
     drop.demanding = demanding;
     drop.provinces = offer->provincecount;
@@ -659,12 +659,12 @@ std::int32_t JudgePeaceOffer(CKVCountry& own, const CKVPeaceOffer& offer, PeaceM
     });
     const std::int32_t owned = Owned(own);
     in.ownRebelShare = owned > 0 ? static_cast<float>(rebelHeld) / static_cast<float>(owned) : 0.0f;
-    // 4.
+    // The war's figures.
     in.offerWarScore = offer.value;
     in.monthsOfWar = WholeMonthsSince(war->date);
     in.monthsSinceFighting = WholeMonthsSince(war->enddate);
     in.warExhaustion = static_cast<std::int32_t>(own.warexhaustion);
-    // 5.
+    // The provinces demanded, weighed, and the terms.
     const std::int32_t count = std::clamp(offer.provincecount, 0, kMaxPeaceProvinces);
     in.demandedCount = count;
     in.demanding = offer.demanding != 0;

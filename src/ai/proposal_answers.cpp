@@ -106,24 +106,24 @@ void ClearRejectCause() { g_rejectCause[0] = '\0'; }
 float LoanOfferChance(const CAICountryView& view, float amount, float interest, std::int32_t monthsToEnd) {
     const CKVCountry* p = view.GetCountry();
     const CKVCountry* o = view.GetOwnCountry();
-    // 1.
+    // No offer without both countries; a favoured lender always agrees.
     if (p == nullptr || o == nullptr) return 0.0f;
     if (AcceptsAllProposalsFrom(p)) return 100.0f;
-    // 2.
+    // Interest too low to refuse or too high to take.
     const float r = interest * 0.01f;
     if (r < 0.01f) return 100.0f;
     if (r > 0.25f) return 0.0f;
-    // 3.
+    // Refused when all the debt would pass the treasury plus 250 months of income.
     float owed = amount;
     for (auto* node = o->loans.GetHead(); node != nullptr; node = node->next)
         if (const auto* loan = dynamic_cast<const CKVLoan*>(node->item)) owed += static_cast<float>(loan->amount);
     const float monthly = o->income;
     if (owed > o->treasury + 250.0f * monthly) return 0.0f;
-    // 4.
+    // Refused when a year's interest outweighs a year's income, or the treasury is already rich.
     if (r * amount > 12.0f * monthly || o->treasury > 24.0f * monthly) return 0.0f;
-    // 5.
+    // Refused when the interest to the end outweighs the sum, or the sum is too small to matter.
     if (r * amount * static_cast<float>(monthsToEnd) > amount || amount < 4.0f * monthly) return 0.0f;
-    // 6.
+    // Refused when the lender already drew more than 8 ducats from loans lately.
     if (p->ledger != nullptr && p->ledger->lastMonthIncome[kIncomeLoan] + p->ledger->thisYearIncome[kIncomeLoan] > 8.0f)
         return 0.0f;
     return 100.0f;
@@ -156,21 +156,21 @@ float HonourFigure(const CAICountryView& view, std::int32_t enemy, const CKVID& 
     CKVCountry* c = view.GetCountry();
     CKVCountry* o = view.GetOwnCountry();
     CKVCountry* n = GetCountryByIndex(enemy);
-    // 1.
+    // Nothing to weigh without the caller, the enemy or the country asked.
     if (c == nullptr || n == nullptr || o == nullptr) return 0.0f;
-    // 2.
+    // A country that loves the caller always answers.
     const float u = ClampedRelation(c, o->GetIndex());
     if (u > 180.0f) return 1000.0f;
-    // 3.
+    // The base willingness: stability, war exhaustion, and a distant enemy.
     float a = 80.0f - 10.0f * o->GetStability();
     a -= 15.0f * std::trunc(o->warexhaustion);
     if (!BordersCountry(*o, enemy) && !BordersCountry(*c, enemy) && (n->coastalshare <= 0.001f || o->coastalshare <= 0.001f))
         a -= 25.0f;
-    // 4.
+    // The war and the alliance must still exist with both sides.
     CKVWar* war = ResolveWar(warId);
     const CKVAlliance* alliance = ResolveAlliance(allianceId);
     if (war == nullptr || alliance == nullptr || !war->HasBothSides()) return 0.0f;
-    // 5.
+    // Scaled by the strength of the own side against the enemy's.
     const CKVAlliance* e = war->Attackers()->HasMember(enemy) ? war->Attackers() : war->Defenders();
     const CKVAlliance* s = e == war->Attackers() ? war->Defenders() : war->Attackers();
     float own = MembersStrength(s->members);
@@ -180,7 +180,7 @@ float HonourFigure(const CAICountryView& view, std::int32_t enemy, const CKVID& 
     });
     const float theirs = MembersStrength(e->members);
     if (theirs > 0.0f) a = own / theirs * a;
-    // 6.
+    // Relations, the emperor's electors, and the foreign minister's own target.
     a += u < 0.0f ? 0.4f * u : 0.25f * u;
     if (IsEmperorAndElector(*c, *o)) a *= 2.0f;
     if (view.king != nullptr) {
@@ -193,7 +193,7 @@ float HonourFigure(const CAICountryView& view, std::int32_t enemy, const CKVID& 
 bool AnswerHonourCall(const CAICountryView& view, std::int32_t enemy, const CKVID& war, const CKVID& alliance) {
     const float a = HonourFigure(view, enemy, war, alliance);
     if (a >= 1000.0f) return true;
-    // 7.
+    // Honoured with the figure as a percentage chance.
     return a > 0.0f && static_cast<float>(NextRandom() % 100) < a;
 }
 
@@ -203,15 +203,15 @@ float JoinRequestChance(const CAICountryView& view, const CKVID& allianceId) {
     CKVCountry* p = view.GetCountry();
     CKVCountry* o = view.GetOwnCountry();
     const CKVAlliance* alliance = ResolveAlliance(allianceId);
-    // 1.
+    // Nothing to weigh without both countries and the alliance.
     if (p == nullptr || o == nullptr || alliance == nullptr) return 0.0f;
-    // 2.
+    // The base: 50 plus a quarter of the relation.
     float a = 50.0f + ClampedRelation(p, o->GetIndex()) * 0.25f;
-    // 3.
+    // Every member past the alliance's limit costs 33.
     const std::int32_t g = AllianceLimit(*alliance);
     const std::int32_t members = alliance->members.GetCount();
     if (members > g) a -= 33.0f * static_cast<float>(members - g);
-    // 4.
+    // Twice as likely between the emperor and an elector.
     if (IsEmperorAndElector(*p, *o)) a *= 2.0f;
     return std::clamp(a, 0.0f, 100.0f);
 }
@@ -225,20 +225,20 @@ bool AnswerJoinRequest(const CAICountryView& view, const CKVID& alliance) {
 float AnnexationChance(const CAICountryView& view) {
     CKVCountry* p = view.GetCountry();
     CKVCountry* o = view.GetOwnCountry();
-    // 1.
+    // No deal without both countries; favoured always, hated never.
     if (p == nullptr || o == nullptr) return 0.0f;
     if (AcceptsAllProposalsFrom(p)) return 100.0f;
     if (ClampedRelation(o, p->GetIndex()) < -150.0f) return 0.0f;
     const bool human = !p->IsAIControlled();
-    // 2.
+    // A proposer smaller than us is refused.
     if (p->ownedprovinces.GetCount() < o->ownedprovinces.GetCount()) {
         SetRejectCause(human, "ANNEXREJECT_CAUSE_0");
         return 0.0f;
     }
-    // 3.
+    // The income gap.
     float x = static_cast<float>(p->provinceincome / 8 - o->provinceincome / 4);
     if (x < 5.0f) SetRejectCause(human, "ANNEXREJECT_CAUSE_1");
-    // 4.
+    // Low stability makes a country easier to take in.
     float s = 5.0f;
     const float stability = o->GetStability();
     if (stability < 0.0f) s = 10.0f;
@@ -246,15 +246,15 @@ float AnnexationChance(const CAICountryView& view) {
     if (stability < -2.0f) s += 10.0f;
     if (s == 5.0f && x >= 5.0f) SetRejectCause(human, "ANNEXREJECT_CAUSE_2");
     x += s;
-    // 5.
+    // The treasury against the proposer's last year of income, within 10 either way.
     const float lastYear = p->ledger != nullptr ? p->ledger->lastYearIncomeTotal : 0.0f;
     const float offset = std::clamp((100.0f - o->treasury + lastYear) * 0.01f, -10.0f, 10.0f);
     x += offset;
     if (offset < 0.0f) SetRejectCause(human, "ANNEXREJECT_CAUSE_3");
-    // 6.
+    // The proposer's infamy counts against.
     x -= p->badboy;
     if (p->badboy > 10.0f) SetRejectCause(human, "ANNEXREJECT_CAUSE_4");
-    // 7.
+    // Years as a vassal beyond ten count for, fewer against.
     std::int32_t years = 0;
     if (o->diplomacy != nullptr)
         if (const CKVAlliance* link = ResolveAlliance(o->diplomacy->FindVassalizationWith(p->GetIndex())))
@@ -262,7 +262,7 @@ float AnnexationChance(const CAICountryView& view) {
                                               GameDate::kDaysPerYear);
     x += static_cast<float>(years - 10);
     if (years < 10) SetRejectCause(human, "ANNEXREJECT_CAUSE_5");
-    // 8.
+    // Never below our diplomatic skill, as a percentage.
     return std::clamp(std::max(x, static_cast<float>(o->GetEffectiveDIP())), 0.0f, 100.0f);
 }
 
@@ -271,16 +271,16 @@ float AnnexationChance(const CAICountryView& view) {
 float MilitaryAllianceChance(const CAICountryView& view, const CKVID& allianceId) {
     CKVCountry* p = view.GetCountry();
     CKVCountry* o = view.GetOwnCountry();
-    // 1.
+    // No alliance without both; favoured always, hated or missing alliance never.
     if (p == nullptr || o == nullptr) return 0.0f;
     if (AcceptsAllProposalsFrom(p)) return 100.0f;
     if (ClampedRelation(o, p->GetIndex()) < -100.0f) return 0.0f;
     const CKVAlliance* alliance = ResolveAlliance(allianceId);
     if (alliance == nullptr) return 0.0f;
-    // 2.
+    // The base: less across a religious divide.
     const bool differ = ReligionsDiffer(o->GetReligion(), p->GetReligion(), GetReligionDB());
     float f = differ ? 0.425f : 0.525f;
-    // 3.
+    // A country not bordering us: too far for the computer player, halved or worse for a player.
     if (!BordersCountry(*o, p->GetIndex())) {
         const bool far = !CapitalsShareContinent(*o, *p) && p->provinceincome < 200 && PortsOnCapitalContinent(*p) < 5;
         if (p->IsAIControlled()) {
@@ -295,14 +295,14 @@ float MilitaryAllianceChance(const CAICountryView& view, const CKVID& allianceId
             if (!HasCommonNeighbour(*o, *p)) f /= 20.0f;
         }
     }
-    // 4.
+    // Doubled by existing ties, halved when the proposer is at war.
     if (const CKVDipRelation* r = RelationRecordOf(o, p->GetIndex());
         r != nullptr && (r->dynastic != 0 || r->military != 0 || r->vassal != 0 || r->overlord != 0 || r->cobelligerent != 0))
         f *= 2.0f;
     if (AtWar(*p)) f *= 0.5f;
-    // 5.
+    // Scaled by our stability.
     f = f * ((6.0f - o->GetStability()) * 0.1f + 0.8f);
-    // 6.
+    // Scaled by the alliance's strength against the foreign minister's war target.
     if (view.king != nullptr) {
         const std::int32_t t = ForeignMinisterWarTarget(*view.king);
         if (CKVCountry* target = t != 0 ? GetCountryByIndex(t) : nullptr; target != nullptr && alliance->HasMember(t)) {
@@ -313,13 +313,13 @@ float MilitaryAllianceChance(const CAICountryView& view, const CKVID& allianceId
             if (theirs > 0.0f) f = f * MembersStrength(alliance->members) / theirs;
         }
     }
-    // 7.
+    // Every member past the alliance's limit costs 50.
     const std::int32_t g = AllianceLimit(*alliance);
     const std::int32_t members = alliance->members.GetCount();
     if (members > g) f -= 50.0f * static_cast<float>(members - g);
-    // 8.
+    // Twice as likely between the emperor and an elector.
     if (IsEmperorAndElector(*p, *o)) f *= 2.0f;
-    // 9.
+    // Religions in conflict cut it hard; religious enemies hardest.
     if (AreReligionsInConflict(o->GetReligion(), p->GetReligion()) ||
         AreReligionsInConflict(p->GetReligion(), o->GetReligion())) {
         f *= 0.25f;
@@ -328,10 +328,10 @@ float MilitaryAllianceChance(const CAICountryView& view, const CKVID& allianceId
         else
             f *= 0.2f;
     }
-    // 10.
+    // A vassal proposer gains, and the relation scales the result.
     if (const CKVDipRelation* r = RelationRecordOf(p, o->GetIndex()); r != nullptr && r->vassal != 0) f += 0.75f;
     f = f * (ClampedRelation(p, o->GetIndex()) * 0.0025f + 1.0f);
-    // 11.
+    // As a percentage.
     return std::clamp(f * 100.0f, 0.0f, 100.0f);
 }
 
@@ -343,7 +343,7 @@ float RoyalMarriageChance(const CAICountryView& view) {
     CKVCountry* p = view.GetCountry();
     CKVCountry* o = view.GetOwnCountry();
     if (p == nullptr || o == nullptr || view.king == nullptr) return 0.0f;
-    // 1.
+    // Never for a country without dynastic ties; favoured always, hated never.
     if (o->IsNoDynastic()) return 0.0f;
     if (AcceptsAllProposalsFrom(p)) return 100.0f;
     if (ClampedRelation(o, p->GetIndex()) < -150.0f) return 0.0f;
@@ -355,7 +355,7 @@ float RoyalMarriageChance(const CAICountryView& view) {
         plan.ComputePriority();
         b = plan.GetRootPriority();
     }
-    // 3.
+    // Every dynastic and vassal tie either country already holds costs.
     for (auto* node = GetAllianceList().GetHead(); node != nullptr; node = node->next) {
         const CKVAlliance* a = node->item;
         if (a == nullptr || !a->IsValid()) continue;
@@ -367,7 +367,7 @@ float RoyalMarriageChance(const CAICountryView& view) {
             if (a->members.Contains(o->GetIndex())) b -= 25.0f;
         }
     }
-    // 4.
+    // Twice as likely between the emperor and an elector; scaled by the relation.
     if (IsEmperorAndElector(*p, *o)) b *= 2.0f;
     return std::clamp((ClampedRelation(p, o->GetIndex()) * 0.25f + 1.0f) * b, 0.0f, 100.0f);
 }
@@ -379,20 +379,20 @@ float VassalisationChance(const CAICountryView& view) {
     CKVCountry* o = view.GetOwnCountry();
     if (p == nullptr || o == nullptr) return 0.0f;
     const bool human = !p->IsAIControlled();
-    // 1.
+    // A favoured proposer always gets it; a country with vassals of its own never.
     if (AcceptsAllProposalsFrom(p)) return 100.0f;
     if (o->diplomacy != nullptr && o->diplomacy->hasvassals != 0) {
         SetRejectCause(human, "VASSALREJECT_CAUSE_0");
         return 0.0f;
     }
-    // 2.
+    // The base: the proposer's diplomacy and the gap in provinces.
     const std::int32_t pCount = p->ownedprovinces.GetCount();
     const std::int32_t oCount = o->ownedprovinces.GetCount();
     float b = 5.0f * static_cast<float>(p->GetEffectiveDIP());
     const std::int32_t d = (pCount - oCount) / 4;
     if (d < 5) SetRejectCause(human, "VASSALREJECT_CAUSE_4");
     b += static_cast<float>(d);
-    // 3.
+    // Provinces beyond its nation, and a common border.
     if (o->nationalprovinces.GetCount() < oCount) b -= 10.0f;
     if (BordersCountry(*o, p->GetIndex())) {
         b += 20.0f;
@@ -400,23 +400,23 @@ float VassalisationChance(const CAICountryView& view) {
         SetRejectCause(human, "VASSALREJECT_CAUSE_1");
         b -= 10.0f;
     }
-    // 4.
+    // Our size and both stabilities.
     const std::int32_t h = oCount;
     if (5 * h > 19) SetRejectCause(human, "VASSALREJECT_CAUSE_5");
     float total = b - 5.0f * static_cast<float>(h) - 5.0f * o->GetStability() + 5.0f * p->GetStability();
-    // 5.
+    // An elector does not bow to a non-elector.
     if (o->IsElector() != 0 && p->IsElector() == 0) {
         if (total > 0.0f) SetRejectCause(human, "VASSALREJECT_CAUSE_3");
         total -= 30.0f;
     }
-    // 6.
+    // A smaller proposer is refused; two computer players agree more readily.
     if (pCount < oCount) {
         SetRejectCause(human, "VASSALREJECT_CAUSE_2");
         total -= 85.0f;
     } else if (p->IsAIControlled() && o->IsAIControlled()) {
         total += 20.0f;
     }
-    // 7.
+    // As a percentage.
     return std::clamp(total, 0.0f, 100.0f);
 }
 
@@ -427,12 +427,12 @@ bool AnswerVassalisationInvitation(const CAICountryView& view) { return DrawAgai
 float ExplorationSharingChance(const CAICountryView& view) {
     CKVCountry* p = view.GetCountry();
     CKVCountry* o = view.GetOwnCountry();
-    // 1.
+    // No sharing without both; favoured always, and never below a good relation.
     if (p == nullptr || o == nullptr) return 0.0f;
     if (AcceptsAllProposalsFrom(p)) return 100.0f;
     const float relation = ClampedRelation(o, p->GetIndex());
     if (relation < 100.0f) return 0.0f;
-    // 2.
+    // Count the provinces only we know, the empty land among them, and those only they know.
     std::int32_t t = 0;
     std::int32_t k = 0;
     std::int32_t u = 0;
@@ -449,14 +449,14 @@ float ExplorationSharingChance(const CAICountryView& view) {
         }
     }
     if (u == 0) return 0.0f;
-    // 3.
+    // What we would learn against what we give, less our explorers, plus a military tie.
     float share = t == 0 ? static_cast<float>(u) : static_cast<float>(u) / static_cast<float>(t);
     share = std::min(share, 5.0f) * 10.0f;
     o->units.ForEach([&](CKVUnit* unit) {
         if (unit != nullptr && unit->HasExplorerLeader()) share -= 0.1f;
     });
     if (const CKVDipRelation* r = RelationRecordOf(o, p->GetIndex()); r != nullptr && r->military != 0) share += 25.0f;
-    // 4.
+    // The relation, the share, and the empty land we would give away.
     return std::clamp(((relation - 120.0f) / 5.0f + share - static_cast<float>(k)) * 100.0f, 0.0f, 100.0f);
 }
 
@@ -465,11 +465,11 @@ bool AnswerExplorationProposal(const CAICountryView& view) { return DrawAgainstC
 float MilitaryAccessChance(const CAICountryView& view) {
     CKVCountry* p = view.GetCountry();
     CKVCountry* o = view.GetOwnCountry();
-    // 1.
+    // No access without both; favoured always, never to an enemy.
     if (p == nullptr || o == nullptr) return 0.0f;
     if (AcceptsAllProposalsFrom(p)) return 100.0f;
     if (o->IsAtWarWith(p->GetIndex())) return 0.0f;
-    // 2.
+    // Very good relations, or fear of a strong neighbour or much richer proposer.
     const float v = ClampedRelation(o, p->GetIndex());
     float r = 0.0f;
     if (v > 150.0f) {
@@ -482,13 +482,13 @@ float MilitaryAccessChance(const CAICountryView& view) {
         }
         r += (v - 50.0f) / 3.0f;
     }
-    // 3.
+    // Less when the proposer is at war, far less when it fights one of our allies.
     if (AtWar(*p)) r -= 15.0f;
     if (o->diplomacy != nullptr && o->diplomacy->inmilitaryalliance != 0)
         if (const CKVAlliance* alliance = ResolveAlliance(o->diplomacy->FindMilitaryAlliance());
             alliance != nullptr && CKVCountry::IsAllyAtWarWith(alliance->members, p->GetIndex()))
             r -= 100.0f;
-    // 4.
+    // As a percentage.
     return std::clamp(r, 0.0f, 100.0f);
 }
 
@@ -509,17 +509,17 @@ float TradeAgreementChance(const CAICountryView& view) {
     CKVCountry* p = view.GetCountry();
     CKVCountry* o = view.GetOwnCountry();
     if (p == nullptr || o == nullptr) return 0.0f;
-    // 1.
+    // A favoured proposer always; never a second agreement or an enemy.
     if (AcceptsAllProposalsFrom(p)) return 100.0f;
     if (HoldsTradeAgreement(*o) || o->IsAtWarWith(p->GetIndex())) return 0.0f;
-    // 2.
+    // The base: less with our monopoly and a failed relation roll, more with a merchant policy.
     float n = 125.0f - Monopoly(*o) - (view.RollRelationChance() ? 0.0f : 25.0f);
     if (o->HasMerchantPolicyBonus()) n += 25.0f;
-    // 3.
+    // Every country already trading with us costs 10.
     for (std::int32_t i = 1; i < kCountryIndexCount; ++i)
         if (const CKVCountry* c = GetCountryByIndex(i); c != nullptr && c != o)
             if (const CKVDipRelation* r = RelationRecordOf(c, o->GetIndex()); r != nullptr && r->trade != 0) n -= 10.0f;
-    // 4.
+    // As a percentage.
     return std::clamp(n, 0.0f, 100.0f);
 }
 
@@ -538,10 +538,10 @@ bool DecideRefuseTrade(const CAICountryView& view) {
     CKVCountry* x = view.GetCountry();
     CKVCountry* o = view.GetOwnCountry();
     if (x == nullptr || o == nullptr || !view.MayActNow()) return false;
-    // 1.
+    // Never more than four refusals, a favoured country or our overlord.
     if (o->traderefusals >= 4 || AcceptsAllProposalsFrom(x)) return false;
     if (o->diplomacy != nullptr && o->diplomacy->GetOverlord() == x) return false;
-    // 2.
+    // Our monopoly, or war; without war, rolls, policy and a weak trader spare it.
     float b = Monopoly(*o);
     if (o->IsAtWarWith(x->GetIndex())) {
         b += 999.0f;
@@ -550,7 +550,7 @@ bool DecideRefuseTrade(const CAICountryView& view) {
         if (o->HasMerchantPolicyBonus()) b *= 0.5f;
         if (o->GetStability() < 2.0f || x->GetYearlyMerchants() < 2.0f || x->income < 10.0f) return false;
     }
-    // 3.
+    // Infamy makes it likelier: refused on a roll out of 1000.
     const float c = 25.0f * x->badboy + b;
     return c >= 1.0f && static_cast<float>(NextRandom() % 1000) < c;
 }
