@@ -135,7 +135,7 @@ int CKVCountry::OnExecJoinAlliance(CKVEvent* event) {
     if (!alliance->members.Contains(j)) alliance->members.AddTail(j);
     SendRefreshWindows();
     PlaySoundForLocalPlayer(*this, kSoundDiplomatSuccess);
-    // 2.
+    // Victory points and news by the alliance's kind.
     switch (alliance->type) {
         case kAllianceDynastic:
             basevp.AddPoints(kVpDiplomacy, GetDefine(DEF_VP_OBTAIN_DYNASTIC));
@@ -172,7 +172,7 @@ int CKVCountry::OnExecJoinAlliance(CKVEvent* event) {
         default:
             break;
     }
-    // 3.
+    // A vassal leaves its marriages, military alliances without us and foreign marriages.
     if (alliance->type == kAllianceVassalization) {
         diplomacy->DissolveDynasticAlliancesWith(j);
         if (joiner->IsDefenderOfFaith()) SetReligionDefender(joiner->GetReligion(), 0);
@@ -193,10 +193,10 @@ int CKVCountry::OnExecJoinAlliance(CKVEvent* event) {
         }
         QueueLeaveAlliances(*joiner, leave);
     }
-    // 4.
+    // Flags and windows follow.
     CKVDiplomacy::RecomputeAllFlags();
     SendRefreshWindows();
-    // 5.
+    // Relations rise and the computer players hear of it.
     switch (alliance->type) {
         case kAllianceDynastic:
             ChangeRelation(j, 15.0f);
@@ -213,7 +213,7 @@ int CKVCountry::OnExecJoinAlliance(CKVEvent* event) {
         default:
             break;
     }
-    // 6.
+    // The map follows.
     RedrawAlliancesMapMode();
     if (local > 0 && alliance->members.Contains(local)) {
         if (CKVCountry* player = GetCountryByIndex(local)) player->RequestMapRefresh();
@@ -227,11 +227,11 @@ int CKVCountry::OnExecLeaveAlliance(CKVEvent* event) {
     if (alliance == nullptr) return kEventTaken;
     const std::int32_t c = GetIndex();
     const std::int32_t local = LocalPlayerIndex();
-    // 1, 2.
+    // The country leaves.
     const bool localMember = local > 0 && alliance->members.Contains(local);
     const bool wasLeader = alliance->GetLeader() == c;
     alliance->members.Remove(c);
-    // 3.
+    // A leader is chosen; the cost and news by the alliance's kind.
     if (!alliance->members.IsEmpty()) {
         if (wasLeader) alliance->ChooseLeader();
         std::string list;
@@ -278,7 +278,7 @@ int CKVCountry::OnExecLeaveAlliance(CKVEvent* event) {
                          : alliance->type == kAllianceMilitary      ? -100.0f
                                                                     : 0.0f;
     if (toSelf != 0.0f) ChangeRelation(c, toSelf);
-    // 4.
+    // Flags, the computer players, windows and the map follow.
     CKVDiplomacy::RecomputeAllFlags();
     if (alliance->type == kAllianceDynastic)
         NotifySubscribers(32, &CAISubscriber::OnLeftAlliance, this, alliance);

@@ -51,7 +51,7 @@ int CKVCountry::OnExecSetAnnexation(CKVEvent* event) {
     ReadEventAs(*event, data);
     CKVCountry* b = GetCountryByIndex(data.otherCountry);
     if (b == nullptr || b == this) return kEventTaken;
-    // 1, 2.
+    // Victory points and news of the annexation.
     basevp.AddPoints(kVpDiplomacy, GetDefine(DEF_VP_ANNEX));
     const std::int32_t local = LocalPlayerIndex();
     PlaySoundForLocalPlayer(*this, kSoundDiplomatSuccess);
@@ -61,7 +61,7 @@ int CKVCountry::OnExecSetAnnexation(CKVEvent* event) {
     else if (LocalPlayerKnowsCapitalOf(*this))
         PostGameMessageTwoArgs(kMessageAnnexAcceptOther, GetIndex(), GetCountryDisplayName(GetIndex()),
                                GetCountryDisplayName(b->GetIndex()), "", AnnexationCapitalOf(*b));
-    // 3.
+    // Friends and neighbours of the annexed country think less of us.
     const std::int32_t count = GetDiplomacyCount();
     for (std::int32_t i = 0; i < count; ++i) {
         CKVCountry* c = GetCountryByIndex(i);
@@ -82,7 +82,7 @@ int CKVCountry::OnExecSetAnnexation(CKVEvent* event) {
     // the interface is built.
     const std::uint8_t sameEra = data.sweepOption3 == 0 || SameNavalEra(*this, *b) ? 1 : 0;
     EliminateCountry(this, b->GetIndex(), data.sweepOption1, data.sweepOption2, data.sweepOption3, sameEra);
-    // 6.
+    // The local player's map follows.
     if (CKVPlayer* player = GetLocalPlayer()) player->RequestMapRefresh();
     return kEventTaken;
 }

@@ -80,21 +80,21 @@ void SettleRebelUnits(const CProvince& province) {
 }  // namespace
 
 int CKVCountry::OnCountryBroken(CKVEvent* /*event*/) {
-    // 1.
+    // The local player hears of it.
     if (IsLocalPlayer())
         PostGameMessageOneArg(97, GetIndex(), GetName(), "");
     else if (LocalPlayerKnowsCapital(*this))
         PostGameMessageOneArg(98, GetIndex(), GetName(), "");
-    // 2.
+    // The monarch's skills fall to 3.
     if (monarch != nullptr) monarch->MIL = monarch->DIP = monarch->ADM = 3;
-    // 3.
+    // Its enemies stop refusing trade.
     std::vector<std::int32_t> refresh{GetIndex()};
     for (std::int32_t j = 0; j < kCountryIndexCount; ++j) {
         if (GetCountryByIndex(j) == nullptr || diplomacy->relationrecords[j].atwar == 0) continue;
         refresh.push_back(j);
         diplomacy->relationrecords[j].refusetrade = 0;
     }
-    // 4.
+    // It leaves every war; a war with an empty side ends.
     CList<CKVWar*>& wars = GetWarList();
     for (auto* node = wars.GetHead(); node != nullptr;) {
         auto* next = node->next;
@@ -110,7 +110,7 @@ int CKVCountry::OnCountryBroken(CKVEvent* /*event*/) {
         }
         node = next;
     }
-    // 5.
+    // Its provinces come back from the rebels and the capital, the rest stays with who holds them.
     const std::int32_t rebels = GetRebelsCountryIndex();
     std::vector<std::int32_t> owned;
     ownedprovinces.ForEach([&](std::int32_t id) { owned.push_back(id); });
@@ -134,7 +134,7 @@ int CKVCountry::OnCountryBroken(CKVEvent* /*event*/) {
         }
         if (IsAuthority()) SettleRebelUnits(*p);
     }
-    // 6.
+    // Provinces it holds of others go back to their owners.
     std::vector<std::int32_t> held;
     controlledprovinces.ForEach([&](std::int32_t id) { held.push_back(id); });
     for (const std::int32_t id : held) {
@@ -143,11 +143,11 @@ int CKVCountry::OnCountryBroken(CKVEvent* /*event*/) {
         CKVCountry* owner = p->GetOwner();
         if (owner != nullptr && owner != this && owner != p->GetController()) TakeBack(*p, owner, this);
     }
-    // 7 to 9.
+    // No longer defender of the faith; victory points lost; stability to 3.
     if (GetReligionDefender(GetReligion()) == GetIndex()) SetReligionDefender(GetReligion(), 0);
     basevp.AddPoints(kVpDiplomacy, -100.0f);
     technology->stability.SetLevel(3);
-    // 10, 11.
+    // Every former enemy refreshes its war state; the authority updates the combats.
     for (const std::int32_t index : refresh)
         if (CKVCountry* country = GetCountryByIndex(index)) {
             country->diplomacy->RecomputeAtWar();
@@ -158,7 +158,7 @@ int CKVCountry::OnCountryBroken(CKVEvent* /*event*/) {
 }
 
 int CKVCountry::OnNewEmperor(CKVEvent* /*event*/) {
-    // 1.
+    // The country becomes emperor.
     const std::int32_t before = GetEmperorIndex();
     SetEmperorIndex(GetIndex());
     // 2. The old and the new emperor redraw their shields and flags. Every
@@ -174,10 +174,10 @@ int CKVCountry::OnNewEmperor(CKVEvent* /*event*/) {
             delete name;
         }
     }
-    // 3.
+    // News for those who know its capital.
     if (LocalPlayerKnowsCapital(*this))
         PostGameMessageTwoArgs(96, GetIndex(), GetRulerName(), GetName(), "", capital);
-    // 4.
+    // Victory points.
     basevp.AddPoints(kVpDiplomacy, GetDefine(DEF_VP_EMPEROR));
     return kEventTaken;
 }

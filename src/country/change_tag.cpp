@@ -158,12 +158,12 @@ void CKVCountry::RefreshShields() {
     // 1, 2 (the side bar's shield is drawn from the country's own).
     LoadCountryShields(GetIndex(), *mapsymbols);
     if (CKVPlayer* player = GetLocalPlayer(); player != nullptr && player->GetIndex() == GetIndex()) player->LoadShield();
-    // 3.
+    // The units, built and building, fly the country's colours.
     for (CKVUnitList* list : {&units, &unitsinproduction})
         list->ForEach([this](CKVUnit* unit) {
             if (unit != nullptr) unit->SetOwner(this);
         });
-    // 4.
+    // So do the settlements it controls.
     controlledprovinces.ForEach([](std::int32_t id) {
         const CProvince* province = GetProvince(id);
         CKVSettlement* settlement = province != nullptr ? province->GetSettlement() : nullptr;
@@ -205,20 +205,20 @@ int CKVCountry::OnChangeTag(CKVEvent* event) {
         MOD_LOG("Change of tag of country %d to %d refused: the index is not a free country's\n", o, n);
         return kEventTaken;
     }
-    // 1.
+    // The country takes its new index and identity.
     SetCountryAtIndex(n, this);
     SetCountryAtIndex(o, nullptr);
     SetID(CKVID{kIdTypeCountry, n});
-    // 2.
+    // The new tag and name.
     std::snprintf(tag, sizeof tag, "%s", CountryTagFromIndex(n));
     SetName(GetCountryDisplayName(n));
-    // 3.
+    // Shields and flags.
     RefreshShields();
-    // 4.
+    // The controllers of the two indexes swap.
     const std::int32_t kindO = GetControllerKind(o);
     SetControllerKind(o, GetControllerKind(n));
     SetControllerKind(n, kindO);
-    // 5.
+    // Alliances hand the membership over.
     GetAllianceList().ForEach([&](CKVAlliance* alliance) {
         if (alliance != nullptr && !alliance->members.IsEmpty()) HandOverMembership(*alliance, o, n);
     });
@@ -226,7 +226,7 @@ int CKVCountry::OnChangeTag(CKVEvent* event) {
     loans.ForEach([&](CKVObj* item) {
         if (auto* loan = dynamic_cast<CKVLoan*>(item)) loan->borrower.id = n;
     });
-    // 7.
+    // Peace offers name the new index.
     GetPeaceOfferList().ForEach([&](CKVPeaceOffer* offer) {
         if (offer == nullptr) return;
         if (offer->from == o) offer->from = n;
@@ -235,7 +235,7 @@ int CKVCountry::OnChangeTag(CKVEvent* event) {
         for (std::int32_t i = 0; i < count; ++i)
             if (offer->newowners[static_cast<std::size_t>(i)] == o) offer->newowners[static_cast<std::size_t>(i)] = n;
     });
-    // 8.
+    // Wars hand the membership and the war score over.
     GetWarList().ForEach([&](CKVWar* war) {
         if (war == nullptr) return;
         if (war->Attackers() == nullptr || !HandOverMembership(*war->Attackers(), o, n))
@@ -243,12 +243,12 @@ int CKVCountry::OnChangeTag(CKVEvent* event) {
         war->attackerscore.CopyCountry(n, o);
         war->defenderscore.CopyCountry(n, o);
     });
-    // 9.
+    // A network player of the old index plays the new one.
     if (CDirectPlay* session = GetDirectPlay(); session != nullptr && session->GetPlayerCount() > 1) {
         for (std::int32_t i = 0; i < std::min(session->GetPlayerCount(), kMaxNetPlayers); ++i)
             if (NetPlayerSlot* slot = session->GetSlot(i); slot != nullptr && slot->country == o) slot->country = n;
     }
-    // 10.
+    // Every other country's relation moves to the new index.
     for (std::int32_t x = 0; x < kCountryIndexCount; ++x) {
         CKVCountry* other = GetCountryByIndex(x);
         if (other == nullptr || other == this) continue;
@@ -256,7 +256,7 @@ int CKVCountry::OnChangeTag(CKVEvent* event) {
         toward.CopyFrom(other->diplomacy->relationrecords[o]);
         toward.tag = n;
     }
-    // 11.
+    // Merchants in the centres of trade, and a monopoly.
     if (CKVCOTManager* centres = GetCOTManager()) {
         for (std::int32_t slot = 0; slot < centres->GetCount(); ++slot) {
             CKVCOT* centre = centres->GetAt(slot);
@@ -271,7 +271,7 @@ int CKVCountry::OnChangeTag(CKVEvent* event) {
             if (centre->monopoly == o) centre->monopoly = entry != nullptr && entry->GetLevel() > 5.99f ? n : 0;
         }
     }
-    // 12.
+    // Known provinces and works under way.
     for (std::int32_t id = 0; id <= kLastProvinceId; ++id) {
         CProvince* province = GetProvince(id);
         if (province == nullptr) continue;
@@ -284,7 +284,7 @@ int CKVCountry::OnChangeTag(CKVEvent* event) {
     // 13. The report's lines follow the country to its new index; 14.
     if (CKVPlayer* player = GetLocalPlayer()) player->RenameCountry(n, o);
     if (CKVScenarioInformation* header = GetScenarioInformation()) header->MoveSelectableNation(n, o);
-    // 15.
+    // Events waiting in the scheduler.
     const TagChange retag{CKVID{kIdTypeCountry, o}, CKVID{kIdTypeCountry, n}, o, n};
     GetScheduler().ForEachEvent([&](CKVEvent* waiting) { RetargetQueuedEvent(waiting, retag); });
     // 16. The ruler stays; the tables are the new tag's.
@@ -300,7 +300,7 @@ int CKVCountry::OnChangeTag(CKVEvent* event) {
     }
     LoadLeaderFile(nullptr, *this);
     LoadMonarchFile(nullptr, *this);
-    // 17.
+    // Every country's flags follow.
     CKVDiplomacy::RecomputeAllFlags();
     return kEventTaken;
 }

@@ -126,12 +126,12 @@ void CKVCountry::operator delete(void* block, std::size_t size) {
 
 CKVCountry::CKVCountry() {
     // 2. (The embedded religion is built with its tolerance array.)
-    // 3.
+    // No capital distances are known yet.
     std::fill(std::begin(capitaldistances), std::end(capitaldistances), kUnknownCapitalDistance);
     // 4. One float per trade good (none while there is no goods table).
     missionlist = new CList<CKVID>();
     lastpeace = GetCurrentDate();
-    // 5.
+    // The country's parts: policy, culture, tables, map symbols and technology at full stability.
     policy = new CKVDomesticPolicy();
     manpowerpool = 0.0f;
     manpower = 10.0f;
@@ -142,9 +142,9 @@ CKVCountry::CKVCountry() {
     technology = new CKVTechnologyBase();
     technology->SetOwner(this);
     technology->stability.SetLevel(kMaxStability);
-    // 6.
+    // The state religion starts as the last one.
     religion.SetStateReligion(GetReligionCount() - 1);
-    // 7.
+    // The ledger, the computer player's preferences and its file.
     ledger = new CLedger();
     preferences = new CKVPreferences();
     std::strcpy(aifile, "default_ai.txt");

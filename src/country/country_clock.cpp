@@ -349,9 +349,9 @@ void RaiseTechGroupLevels(const CKVCountry& country) {
 int CKVCountry::OnTimerMonth(CKVEvent* event) {
     const std::int32_t difficulty = GetGameDifficulty();
     const bool human = IsHumanCountry(*this);
-    // 1.
+    // Infamy decays.
     badboy = std::max(0.0f, badboy - GetMonthlyBadboyDecay());
-    // 2.
+    // The war exhaustion cap: policy sliders, lowered for the computer player by difficulty.
     const float centralization = static_cast<float>(GetPolicySlider(CKVDomesticPolicy::kCentralization));
     const float innovative = static_cast<float>(GetPolicySlider(CKVDomesticPolicy::kInnovative));
     float maxWE = ((centralization - 5.0f) * 2.0f / 5.0f + 10.0f) + (innovative - 5.0f) * 2.0f / 5.0f;
@@ -367,7 +367,7 @@ int CKVCountry::OnTimerMonth(CKVEvent* event) {
             f = 3.0f;
         }
     }
-    // 3.
+    // War exhaustion falls in peace, grows with recent fighting, else eases.
     float d = 0.0f;
     if (diplomacy->atwarwithanyone == 0)
         d = -0.25f * f;
@@ -376,15 +376,15 @@ int CKVCountry::OnTimerMonth(CKVEvent* event) {
     else
         d = -f / 80.0f;
     warexhaustion = std::max(0.0f, std::min(warexhaustion + d, maxWE));
-    // 4.
+    // Ports, manpower, ratings and counters; this month's province income.
     UpdateBlockadedPortShare();
     UpdateManpowerPool(false);
     UpdateRatings();
     UpdateCounters();
     float p = GetMonthlyProvinceIncome();
-    // 5.
+    // The local player chooses a mission.
     if (IsLocalPlayer() && GetMissionsSetting() != 0 && !IsTutorialGame()) ChooseMission(*this);
-    // 6.
+    // A vassal's income goes to its overlord as its share.
     if (diplomacy->isvassal != 0) {
         if (CKVCountry* overlord = diplomacy->GetOverlord()) {
             const float share = p * static_cast<float>(economy::WholeDefine(DEF_COUNTRY_VASSAL_INCOME)) / 100.0f;
@@ -392,10 +392,10 @@ int CKVCountry::OnTimerMonth(CKVEvent* event) {
             p = share;
         }
     }
-    // 7, 8.
+    // A tax rise wears off; the province income is booked as tax.
     if (tax > 0) --tax;
     BookIncome(kIncomeTax, p);
-    // 9.
+    // The computer player's bonus in war at higher difficulty: money and manpower.
     if (!human && diplomacy->atwarwithanyone != 0 && difficulty >= 2) {
         const ReligionRecord* faith = GetReligionRecord(GetReligion());
         const float base = faith != nullptr && faith->predominance ? 15.0f : 10.0f;
@@ -404,21 +404,21 @@ int CKVCountry::OnTimerMonth(CKVEvent* event) {
         BookIncome(kIncomeTax, bonus);
         if (difficulty >= 3) AddManpower(static_cast<float>(difficulty - 2));
     }
-    // 10, 11.
+    // A twelfth of the year's export duties and harbour fees.
     BookIncome(kIncomeExportDuties, ExportDutyBase(*this) / 12.0f);
     BookIncome(kIncomeHarborFees, HarbourFeeBase(*this) / 12.0f);
-    // 12.
+    // Loans hear of the month.
     loans.OfferEvent(event);
-    // 13.
+    // Explorers counted, upkeep paid, the month's ledger closed.
     CountExplorerLeaders();
     PayMonthlyUpkeep();
     ledger->CloseMonth();
-    // 14.
+    // Income never negative; it becomes the estimate.
     income = std::max(0.0f, income);
     estimation = income;
-    // 15.
+    // The month's investments.
     InvestMonthlyIncome();
-    // 16.
+    // Inflation moves; the computer player's is held near a cap that grows with the years.
     const float reduction = GetYearlyInflationReduction();
     float change = treasurypercentage * 0.01f / 12.0f - reduction / 1200.0f;
     if (GetControllerKind(GetIndex()) == kControllerComputer) {
@@ -433,20 +433,20 @@ int CKVCountry::OnTimerMonth(CKVEvent* event) {
         if (inflation > 2.0f * cap) change = -(reduction / 100.0f + 0.001f);
     }
     inflation += change;
-    // 17, 18.
+    // Cities, and a twelfth of the year's diplomats, colonists, merchants and missionaries.
     UpdateCitiesMonthly();
     AddDiplomats(GetYearlyDiplomats() / 12.0f);
     AddColonists(GetYearlyColonists() / 12.0f);
     AddMerchants(GetYearlyMerchants() / 12.0f);
     AddMissionaries(GetYearlyMissionaries() / 12.0f);
-    // 19, 20.
+    // Monthly victory points; the country's parts hear of the month.
     basevp.AwardMonthly();
     OfferEventToParts(event);
-    // 21.
+    // The authority rolls unrest.
     if (IsAuthority()) PostAuthorityStep(GetIndex(), CCountryAuthorityStep::Kind::kUnrest);
-    // 22.
+    // The authority asks missions for a major player country.
     if (IsAuthority() && major != 0 && !IsAIControlled()) RequestMissingMissions(*this);
-    // 23.
+    // A military alliance at war is kept from expiring.
     if (diplomacy->atwarwithanyone != 0 && diplomacy->inmilitaryalliance != 0) {
         if (CKVAlliance* alliance = ResolveAlliance(diplomacy->FindMilitaryAlliance())) {
             GameDate expiry = GetCurrentDate();
@@ -458,9 +458,9 @@ int CKVCountry::OnTimerMonth(CKVEvent* event) {
 }
 
 int CKVCountry::OnTimerYear(CKVEvent* event) {
-    // 1.
+    // The whole map is redrawn.
     CGameMapBase::SetFullRedraw(true);
-    // 2 to 4.
+    // Inflation from gold; the yearly chance of a change of religion.
     inflation += GetInflationGoodsRate();
     // A skill set by an event may be any number: the chance is reckoned
     // wide.
@@ -469,7 +469,7 @@ int CKVCountry::OnTimerYear(CKVEvent* event) {
         if (IsAuthority() && static_cast<std::int64_t>(NextRandom() % 100) < a) ConsiderReligionChange();
     }
     inflation = std::max(0.0f, inflation);
-    // 5.
+    // Yearly taxes and capital distances; the parts hear of the year.
     CollectYearlyTaxes();
     UpdateCapitalDistances();
     OfferEventToParts(event);
@@ -478,7 +478,7 @@ int CKVCountry::OnTimerYear(CKVEvent* event) {
 
 int CKVCountry::OnTimerTickLoop(CKVEvent* /*event*/) {
     const GameDate today = GetCurrentDate();
-    // 1.
+    // A capital no longer ours moves to our first city.
     const CProvince* capitalProvince = GetProvince(capital);
     if ((capitalProvince == nullptr || capitalProvince->GetOwner() != this) && cities.GetCount() > 0) {
         CKVCity* first = nullptr;
@@ -487,7 +487,7 @@ int CKVCountry::OnTimerTickLoop(CKVEvent* /*event*/) {
         });
         if (first != nullptr) capital = first->GetLocation();
     }
-    // 2.
+    // The dates of the last peace and the last war.
     if (diplomacy->atwarwithanyone == 0)
         lastpeace = today;
     else
@@ -509,21 +509,21 @@ int CKVCountry::OnTimerTickLoop(CKVEvent* /*event*/) {
         node = next;
     }
     revoltriskmodifier = static_cast<std::int32_t>(std::clamp<std::int64_t>(modifiers, -10000, 10000));
-    // 4.
+    // The authority posts each mission's result.
     if (IsAuthority()) {
         for (const CKVID& slot : missions) {
             if (slot == kNullID) continue;
             if (CKVMission* mission = ResolveMission(slot)) mission->PostResult();
         }
     }
-    // 5.
+    // A country without provinces is eliminated.
     if (ownedprovinces.GetCount() == 0 && !IsRootOrReserved(GetIndex())) {
         EliminateCountry(this, GetIndex(), 0, 1, 0, 1);
         return kEventNotTaken;
     }
-    // 6.
+    // A player's idle fleets go home.
     if (!IsAIControlled()) SendIdleFleetsHome(*this);
-    // 7.
+    // A debt: a loan where one can be had, else bankruptcy.
     if (treasury < 0.0f && !IsRootOrReserved(GetIndex())) {
         ConsiderReligionChange();
         if (CanAffordLoan()) {
@@ -536,20 +536,20 @@ int CKVCountry::OnTimerTickLoop(CKVEvent* /*event*/) {
 }
 
 int CKVCountry::OnGameStarted(CKVEvent* event) {
-    // 1, 2.
+    // A monarch and a capital.
     if (monarch == nullptr) CreateRandomMonarch(*this);
     ChooseCapital();
-    // 3.
+    // The local player's fog of war and map.
     if (IsLocalPlayer()) {
         if (GetFogOfWarSetting() == 0) SetNoFogOfWar(true);
         RequestMapRefresh();
     }
-    // 4.
+    // Ports, capital distances and counters.
     UpdateBlockadedPortShare();
     UpdateCapitalDistances();
     UpdateCounters();
     // 5: the network object's boot-up byte is the session's own.
-    // 6.
+    // Units: pictures, morale, and a fleet's day at sea.
     units.ForEach([&](CKVUnit* unit) {
         if (unit == nullptr || unit->removed != 0) return;
         unit->RefreshPicture();
@@ -560,22 +560,22 @@ int CKVCountry::OnGameStarted(CKVEvent* event) {
         }
     });
     units.UpdateTrespassFlags();
-    // 7.
+    // Technology groups raised to their levels.
     if (!IsRootOrReserved(GetIndex())) RaiseTechGroupLevels(*this);
-    // 8.
+    // The income estimate, unless the game was loaded.
     const CKVScenarioInformation* header = GetScenarioInformation();
     if (header == nullptr || header->saved == 0) estimation = EstimateMonthlyIncome();
-    // 9.
+    // The parts hear of the start; supply, ratings and explorers; the country starts.
     OfferEventToParts(event);
     UpdateCountrySupply(this);
     UpdateRatings();
     CountExplorerLeaders();
     Start();
-    // 10.
+    // The authority picks the country's first random event.
     // ---- historical events: the country's first random event ----
     if (IsAuthority()) PickRandomEvent(GetIndex(), GetGameEventServer());
     // ---- end of the historical events block ----
-    // 11.
+    // Missions requested and described, their deadlines at most 20 years away.
     if (!IsTutorialGame()) {
         if (IsAuthority() && major != 0 && GetMissionsSetting() != 0) RequestMissingMissions(*this);
         const std::int32_t latest = GetCurrentYear() + 20;
@@ -586,7 +586,7 @@ int CKVCountry::OnGameStarted(CKVEvent* event) {
             if (mission->deadline.year > latest) mission->deadline.year = static_cast<std::int16_t>(latest);
         }
     }
-    // 12.
+    // The manpower pool.
     UpdateManpowerPool(false);
     return kEventNotTaken;
 }

@@ -102,25 +102,25 @@ void CreateCountry(std::int32_t index) {
         MOD_LOG("Country index %d already has its country\n", index);
         return;
     }
-    // 1, 2.
+    // A new country enters the game.
     EnterNewCountry(index, MakeCountry(index));
 }
 
 void EnterNewCountry(std::int32_t index, CKVCountry* country) {
     SetCountryAtIndex(index, country);
-    // 3.
+    // Its tag and name.
     const char* tag = CountryTagFromIndex(index);
     std::snprintf(country->tag, sizeof country->tag, "%s", tag);
     country->SetName(GetCountryDisplayName(index));
-    // 4.
+    // Its identity.
     country->SetID(CKVID{kIdTypeCountry, index});
-    // 5.
+    // Its shields and relations.
     LoadCountryShields(index, *country->mapsymbols);
     country->diplomacy->ResetRelations();
     // 6. Countries get global events after every object appended later,
     // the oldest country first.
     if (CKVGame* game = GetCurrentGame()) game->GetObjectList().AddHead(country);
-    // 7.
+    // No monarch yet; its policy and technology group from the database.
     delete country->monarch;
     country->monarch = nullptr;
     if (const CKVCountryDB* db = GetCountryDB()) {
@@ -130,7 +130,7 @@ void EnterNewCountry(std::int32_t index, CKVCountry* country) {
             country->SetTechGroup(record->techGroup);
         }
     }
-    // 8.
+    // The authority loads the computer player's preferences.
     if (IsAuthority() && country->aifile[0] != '\0')
         LoadAIPreferencesFile(country->aifile, *country->preferences);
 }

@@ -157,10 +157,10 @@ float RelationDrift(const CKVCountry& a, const CKVCountry& b) {
     const CKVDipRelation& rb = b.diplomacy->relationrecords[i];
     const float natural = ComputeNaturalRelation(i, j);
     float d = 0.0f;
-    // 1.
+    // The drift toward the natural relation; infamy turns it down.
     if (natural < 0.0f && (a.badboy > 1.0f || b.badboy > 1.0f)) d = -0.05f;
     if (natural > 0.0f) d = 0.05f;
-    // 2.
+    // Vassal, military and dynastic ties draw closer; claims on each other drive apart.
     if (r.vassal || rb.vassal) {
         d += 0.5f;
     } else {
@@ -173,15 +173,15 @@ float RelationDrift(const CKVCountry& a, const CKVCountry& b) {
         else if (r.cbprovincecb)
             d -= 0.1f;
     }
-    // 3.
+    // Refused trade.
     if (a.diplomacy->RefusesTradeWith(j) || b.diplomacy->RefusesTradeWith(i)) d -= 0.1f;
-    // 4.
+    // War apart, fighting side by side together.
     if (r.atwar) d -= 0.1f;
     if (r.cobelligerent) d += 0.25f;
-    // 5.
+    // Infamy beyond 10, 15 and 20.
     for (const float threshold : {10.0f, 15.0f, 20.0f})
         if (a.badboy > threshold || b.badboy > threshold) d -= 0.5f;
-    // 6.
+    // Neighbours or large countries far apart in technology draw closer.
     const bool borders = a.neighbours[j] != 0;
     if (borders || a.provinceincome > 200 || b.provinceincome > 200) {
         const CKVTechnologyBase& ta = a.GetTechnology();
@@ -193,15 +193,15 @@ float RelationDrift(const CKVCountry& a, const CKVCountry& b) {
         if (std::abs(ta.infra.GetLevel() - tb.infra.GetLevel()) > 1) ++count;
         d += static_cast<float>(count) / 12.0f;
     }
-    // 7, 8.
+    // Tolerance of each other's religion; restricted religions.
     d += 0.025f * (a.religion.GetTolerance(b.GetReligion()) + b.religion.GetTolerance(a.GetReligion()));
     if (AreReligionsRestricted(a.GetReligion(), b.GetReligion())) d -= 0.1f;
-    // 9 to 12.
+    // Peaceful neighbours, trade, guarantees and access.
     if (borders && a.diplomacy->atwarwithanyone == 0 && b.diplomacy->atwarwithanyone == 0) d += 0.05f;
     if (r.trade) d += 0.05f;
     if (r.IsGuaranteeActive() || rb.IsGuaranteeActive()) d += 0.08f;
     if (r.access || rb.access) d += 0.025f;
-    // 13.
+    // Above the natural relation it does not rise further.
     if (r.GetValue() > natural) {
         d -= 0.02f;
         if (d > 0.0f) d = 0.0f;

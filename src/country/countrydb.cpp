@@ -187,17 +187,17 @@ void CKVCountryDB::Load() {
     // 3. References may name countries defined later in the file.
     ResolveReferences();
 
-    // 4.
+    // At least one country besides the root.
     if (GetCount() <= 1) CriticalError("Error in DB: no valid country");
 
     // 5. The reserved countries and the new-colony prefixes.
     ReadCountriesSpecial();
 
-    // 6.
+    // The status bar colours.
     ReadCountryStatusBarColours();
     g_countrydbDatabase = previous;
 
-    // 7.
+    // Every reserved country must be defined.
     if (hiddenCountry == -1 || mercenariesCountry == -1 || nativesCountry == -1 ||
         piratesCountry == -1 || rebelsCountry == -1)
         CriticalError("Error in DB: missing reserved country");

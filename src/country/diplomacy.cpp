@@ -264,7 +264,7 @@ bool CKVDipRelation::ComputePermanentCasusBelli(const PermanentCasusBelliTerms& 
     const CasusBelliGather* const g = terms.gathered;
     const bool inGather = g != nullptr && tag >= 0 && tag < g->count;
     CKVCountry* other = inGather ? g->countries[static_cast<std::size_t>(tag)] : GetCountryByIndex(tag);
-    // 1, 2.
+    // None without the other country or the owner, nor against a vassal.
     if (other == nullptr || owner == nullptr) return false;
     if (vassal != 0) return false;
     // 3. A human country over its badboy limit, at hard difficulty or in a
@@ -273,17 +273,17 @@ bool CKVDipRelation::ComputePermanentCasusBelli(const PermanentCasusBelliTerms& 
         const std::int32_t kind = GetControllerKind(tag);
         if ((kind == 1 || kind == 2) && other->IsOverBadboyLimit()) return true;
     }
-    // 4.
+    // Never against oneself.
     if (other == owner) return false;
     // 5. Without trade restrictions of its own, the other country refuses
     // trade only through its record toward the owner.
     if (RefusedThroughRecord(terms, tag, *other)) return true;
-    // 6.
+    // A religious casus belli.
     const std::int32_t religion = terms.religion;
     const std::int32_t otherReligion = inGather ? g->religions[static_cast<std::size_t>(tag)] : other->GetReligion();
     if (MemoReligion(terms.religiousCB, otherReligion, [&] { return IsReligiousCasusBelli(religion, otherReligion); }))
         return true;
-    // 7 to 9.
+    // The other holds our national, claimed or casus belli provinces.
     if (Holds(terms.holdNational, other)) return corecb = 1, true;
     if (Holds(terms.holdClaimed, other)) return claimcb = 1, true;
     if (Holds(terms.holdCasusBelli, other)) return cbprovincecb = 1, true;
@@ -297,15 +297,15 @@ bool CKVDipRelation::ComputePermanentCasusBelli(const PermanentCasusBelliTerms& 
         }
         if (mark) return true;
     }
-    // 11.
+    // The other is at war with a leader we follow.
     for (const std::int32_t leader : terms.leaders)
         if (AtWarWithLeader(terms, tag, *other, leader)) return true;
-    // 12.
+    // Religions in conflict, or aggressive toward each other.
     if (terms.inReligiousCB && MemoReligion(terms.religiousConflict, otherReligion, [&] {
             return AreReligionsInConflict(religion, otherReligion) || IsAggressiveToward(religion, otherReligion);
         }))
         return true;
-    // 13.
+    // None.
     return false;
 }
 
@@ -869,7 +869,7 @@ void CKVDiplomacy::RecomputeAllFlags() {
         block.ClearWarBitsBelow(count);
         block.inmilitaryalliance = block.isvassal = block.hasvassals = 0;
     }
-    // 2.
+    // Every alliance marks its members' records: dynastic, military, vassal.
     for (auto* node = GetAllianceList().GetHead(); node != nullptr; node = node->next) {
         const CKVAlliance& alliance = *node->item;
         const std::vector<std::int32_t> members = Members(alliance);
@@ -931,7 +931,7 @@ void CKVDiplomacy::RecomputeAllFlags() {
         }
         node = next;
     }
-    // 5.
+    // A pending peace offer marks both records.
     for (auto* node = GetPeaceOfferList().GetHead(); node != nullptr; node = node->next) {
         const CKVPeaceOffer& offer = *node->item;
         if (Exists(offer.from) && Exists(offer.to)) SetBoth(offer.from, offer.to, &CKVDipRelation::peacepending);

@@ -307,7 +307,7 @@ void ClearEliminatedTarget(CKVEvent* event) {
 
 void EliminateCountry(CKVCountry* heir, std::int32_t eliminated, std::uint8_t byEvent, std::uint8_t toOccupiers,
                       std::uint8_t destroyUnits, std::uint8_t keepFleets) {
-    // 1.
+    // Not while sweeping, nor for the rebels or a bad index.
     if (g_sweeping || eliminated == GetRebelsCountryIndex()) return;
     if (eliminated <= 0 || eliminated >= kCountryIndexCount) {
         MOD_LOG("No country of index %d to eliminate\n", eliminated);
@@ -317,11 +317,11 @@ void EliminateCountry(CKVCountry* heir, std::int32_t eliminated, std::uint8_t by
     const bool heirIsEliminated = heir == nullptr || heir == e;
     if (e != nullptr) {
         CKVCountry& h = heir != nullptr ? *heir : *e;
-        // 3.
+        // Out of play; no longer defender of the faith.
         if (CKVScenarioInformation* header = GetScenarioInformation()) header->RemoveCountryInPlay(eliminated);
         if (e->IsDefenderOfFaith()) SetReligionDefender(e->GetReligion(), 0);
         g_sweeping = true;
-        // 4 to 7.
+        // Technology, provinces and occupations go to the heir; a map-revealing religion's knowledge too.
         RecountTechGroup(*e);
         HandOverProvinces(h, *e, byEvent, toOccupiers, destroyUnits);
         ReturnOccupations(h, *e);
@@ -350,11 +350,11 @@ void EliminateCountry(CKVCountry* heir, std::int32_t eliminated, std::uint8_t by
         if (CKVCOTManager* centres = GetCOTManager())
             for (std::int32_t slot = 0; slot < centres->GetCount(); ++slot)
                 if (CKVCOT* centre = centres->GetAt(slot)) centre->RemoveMerchantsOf(eliminated);
-        // 13, 14.
+        // Units go to the heir, or are destroyed.
         HandOverUnits(h, *e, destroyUnits, keepFleets);
-        // 15.
+        // Alliances and wars are left.
         LeaveAlliancesAndWars(eliminated);
-        // 16.
+        // Waiting events forget it; the local player sees the end, others delete it.
         g_eliminatedID = e->GetID();
         GetScheduler().ForEachEvent(ClearEliminatedTarget);
         g_eliminatedID = kNullID;
@@ -370,9 +370,9 @@ void EliminateCountry(CKVCountry* heir, std::int32_t eliminated, std::uint8_t by
             g_awaitingDeletion.push_back(e);
         }
     }
-    // 17.
+    // Relations are settled.
     SettleRelations(heir, eliminated, heirIsEliminated);
-    // 18.
+    // The heir's counters, flags and map follow; the eliminated are deleted.
     g_sweeping = false;
     if (!heirIsEliminated) {
         heir->UpdateCounters();

@@ -147,12 +147,12 @@ void CKVCountry::UpdateCitiesMonthly() {
             if (!culture->HasCulture(province->GetCulture())) province->SetCulture(primary);
             city->SetCulture(primary);
         }
-        // 2.
+        // Manpower from the provinces we control.
         if (province->GetController() == this) manpowerSum += province->GetEffectiveManpower() / 12.0f;
-        // 3.
+        // Manufactory income.
         const float manufactory = province->GetManufactoryIncome();
         if (manufactory > 0.0f) BookIncome(kIncomeProdFac, manufactory / 12.0f);
-        // 4.
+        // Population grows; a colony counts, a city keeps at least the colonial size.
         float n = GrownPopulation(*city, *province);
         if (city->IsColony())
             ++colonycount;
@@ -160,7 +160,7 @@ void CKVCountry::UpdateCitiesMonthly() {
             n = std::max(n, colonial);
         city->AssimilateOnGrowth(n);
         city->SetPopulation(n);
-        // 5.
+        // A colony below the minimum dies, unless a centre of trade keeps it.
         if (n < minimum) {
             if (province->HasCOT()) {
                 city->SetPopulation(minimum);
@@ -171,7 +171,7 @@ void CKVCountry::UpdateCitiesMonthly() {
                 continue;
             }
         }
-        // 6.
+        // Natives join a city grown large enough.
         if (province->GetNatives() != 0 && city->GetPopulation() > nativesJoin) {
             city->SetPopulation(city->GetPopulation() +
                                 static_cast<float>(economy::WholeDefine(DEF_PROV_BASE_NATIVES_POP)) *

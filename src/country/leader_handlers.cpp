@@ -110,7 +110,7 @@ int CKVCountry::OnCreateLeader(CKVEvent* event) {
 int CKVCountry::OnActivateLeader(CKVEvent* event) {
     CKVActivateLeaderEventData data;
     ReadEventAs(*event, data);
-    // 1.
+    // The leader must be ours and awake, the unit ours.
     CKVLeader* leader = OwnLeader(*this, data.leader, "Leader activation");
     if (leader == nullptr || leader->dormant != 0) return kEventTaken;
     CKVUnit* unit = ResolveUnit(data.unit);
@@ -118,7 +118,7 @@ int CKVCountry::OnActivateLeader(CKVEvent* event) {
         MOD_LOG("Leader activation refused: the unit is not the country's\n");
         return kEventTaken;
     }
-    // 2.
+    // The leader takes the unit; a unit built for it is finished.
     if (unit != nullptr && unit->removed == 0) {
         if (leader->unit != nullptr && leader->unit != unit) leader->unit->DetachLeader(leader);
         unit->AttachLeader(leader);
@@ -140,7 +140,7 @@ int CKVCountry::OnActivateLeader(CKVEvent* event) {
         death->GetRecord().leader = leader->CIdentity::GetID();
         PostEventAt(death, leader->deathdate);
     }
-    // 4.
+    // A conquistador or explorer brings a colonist.
     if (leader->category == CKVLeader::kConquistador || leader->category == CKVLeader::kExplorer) AddColonists(1.0f);
     return kEventTaken;
 }
@@ -189,10 +189,10 @@ int CKVCountry::OnCreateMonarch(CKVEvent* event) {
 int CKVCountry::OnActivateMonarch(CKVEvent* event) {
     CKVMonarchEventData data;
     ReadEventAs(*event, data);
-    // 1.
+    // The monarch must be ours and awake.
     CKVMonarch* coming = OwnMonarch(*this, data.monarch);
     if (coming == nullptr || MonarchDormant(*coming) != 0) return kEventTaken;
-    // 2.
+    // The new monarch takes the throne.
     if (coming != monarch) {
         delete monarch;
         coming->GetPerson()->countryIndex = GetIndex();
@@ -201,7 +201,7 @@ int CKVCountry::OnActivateMonarch(CKVEvent* event) {
         monarchtable->records.Remove(coming);
     }
     const bool pastFirstDay = PastFirstDay();
-    // 3.
+    // News after the game's first day.
     if (pastFirstDay) {
         const std::int32_t local = LocalPlayerIndex();
         if (IsLocalPlayer()) {
@@ -211,7 +211,7 @@ int CKVCountry::OnActivateMonarch(CKVEvent* event) {
                                    GetCountryDisplayName(GetIndex()), "");
         }
     }
-    // 4.
+    // The authority elects a new emperor when the emperor's monarch changes.
     if (IsAuthority() && pastFirstDay && GetEmperorIndex() == GetIndex()) ElectEmperor();
     return kEventTaken;
 }

@@ -174,7 +174,7 @@ int CKVLoan::HandleEvent(CKVEvent* event) {
     CKVCountry* creditor = IsFromBank() ? nullptr : CountryOf(lender);
     // 1. A loan whose borrower or lending country is gone goes.
     if (debtor == nullptr || (!IsFromBank() && creditor == nullptr)) return 1;
-    // 2.
+    // Interest is paid each month, to the lender when it is a country.
     if (event->GetType() == _CKVEVT_TIMER_MONTH_) {
         const float due = GetMonthlyInterest();
         debtor->BookExpense(kExpenseInterest, due);

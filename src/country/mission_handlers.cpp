@@ -147,17 +147,17 @@ int CKVCountry::OnDiscoverProvince(CKVEvent* event) {
         MOD_LOG("Discovery refused: province %d is outside the map\n", id);
         return kEventTaken;
     }
-    // 1.
+    // Others' discoveries are news for the local player.
     if (!IsLocalPlayer() && GetLocalPlayer() != nullptr)
         PostProvinceMessage(kMessageExploreOther, GetIndex(), id, {GetCountryDisplayName(GetIndex()), p->GetName()});
-    // 2.
+    // The province is revealed.
     Reveal(*this, *p, id);
-    // 3.
+    // Victory points for a new continent, region and area.
     const float c = AwardContinentDiscoveryVP(GetIndex(), id);
     const float r = AwardRegionDiscoveryVP(GetIndex(), id);
     const float a = AwardAreaDiscoveryVP(GetIndex(), id);
     const float total = r + c + a;
-    // 4.
+    // The texts of the discovery for the local player, or news for others.
     if (total > 0.0f && GetBaseVPSetting()) {
         if (IsLocalPlayer()) {
             const CKVGeographyDB* geography = GetGeographyDB();
@@ -245,17 +245,17 @@ int CKVCountry::OnExecBuildFacility(CKVEvent* event) {
     }
     // 1. Booking pays it.
     BookExpense(kExpenseCity, data.price);
-    // 2, 3.
+    // The manufactory is begun.
     city->SetConstructionKind(data.facilityKind);
     city->construction_date = data.completionDate;
     StartConstruction(kConstructionManufactory, GetIndex(), data.province, data.completionDate, 8, 0, false,
                       p->GetManufactoryPosition().x, p->GetManufactoryPosition().y, data.construction);
-    // 4.
+    // Victory points.
     basevp.AddPoints(kCategoryEstablishment, static_cast<float>(economy::WholeDefine(DEF_VP_BUILD_MANUFACTORY)));
-    // 5.
+    // The authority schedules its completion.
     if (IsAuthority())
         SendEventAt(new CKVProvEvent(_CKVEVT_BUILD_FACILITY_, GetID(), data.province), data.completionDate);
-    // 6.
+    // Counters follow.
     UpdateCounters();
     return kEventTaken;
 }

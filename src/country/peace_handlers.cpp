@@ -342,7 +342,7 @@ int CKVCountry::OnExecDeclinePeace(CKVEvent* event) {
 int CKVCountry::OnExecAcceptPeace(CKVEvent* event) {
     CKVPeaceOfferEventData data;
     ReadEventAs(*event, data);
-    // 1, 2.
+    // Every side asked must accept before the peace is carried out.
     CKVPeaceOffer* offer = ResolvePeaceOffer(data.peaceOffer);
     if (offer == nullptr) return kEventTaken;
     ++offer->accepted;
@@ -357,10 +357,10 @@ int CKVCountry::OnExecAcceptPeace(CKVEvent* event) {
     // them in the middle would let the authority end the fighting, work out
     // supply and count alliances with a link the clients do not yet have.
     std::vector<std::unique_ptr<CKVEvent>> followUps;
-    // 3.
+    // The war between the two.
     CKVWar* war = ResolveWar(diplomacy->FindWarIdentityWith(offer->to));
     if (war != nullptr && war->HasBothSides()) {
-        // 4.
+        // Each party's side and war score table.
         CKVWarScoreDB* fromTable = nullptr;
         CKVWarScoreDB* toTable = nullptr;
         CKVAlliance* fromSide = war->IsAttacker(offer->from) || war->IsDefender(offer->from)
@@ -369,7 +369,7 @@ int CKVCountry::OnExecAcceptPeace(CKVEvent* event) {
         CKVAlliance* toSide = war->IsAttacker(offer->to) || war->IsDefender(offer->to)
                                   ? war->GetSideOf(offer->to, &toTable)
                                   : nullptr;
-        // 5.
+        // The two must stand on opposite sides; a side of one makes no separate peace.
         if (fromSide == nullptr || toSide == nullptr || fromSide == toSide) {
             RemovePeaceOffer(offer);
             return kEventTaken;
@@ -383,13 +383,13 @@ int CKVCountry::OnExecAcceptPeace(CKVEvent* event) {
         const PeaceParty& j = offer->demanding != 0 ? t : f;
         const PeaceParty& k = offer->demanding != 0 ? f : t;
         const bool white = offer->IsWhitePeace();
-        // 6, 7.
+        // The defender of the faith loses the title by losing; the winners' defenders gain.
         if (CKVCountry* jc = GetCountryByIndex(j.country); jc != nullptr && jc->IsDefenderOfFaith() && !white)
             SetReligionDefender(jc->GetReligion(), 0);
         for (const std::int32_t m : MembersOf(k.side))
             if (CKVCountry* c = GetCountryByIndex(m); c != nullptr && c->IsDefenderOfFaith())
                 c->basevp.AddPoints(kVpPeace, GetDefine(DEF_VP_DOF_PEACE_WON));
-        // 8.
+        // Trade refusals between the two sides end unless the peace is white.
         if (!white)
             for (const std::int32_t a : MembersOf(j.side))
                 if (CKVCountry* c = GetCountryByIndex(a))
@@ -409,19 +409,19 @@ int CKVCountry::OnExecAcceptPeace(CKVEvent* event) {
                 PostProvinceMessage(kMessagePeaceAcceptedOther, GetIndex(), toCapital,
                                     {terms.c_str(), PeaceName(offer->to), PeaceName(offer->from)});
         }
-        // 10.
+        // An annexation marks the country annexed.
         if (offer->annexation != 0)
             if (CKVCountry* annexed = GetCountryByIndex(offer->to)) annexed->annexed = 1;
-        // 11, 12.
+        // Money and provinces change hands.
         PayCash(*offer, j, k);
         CedeProvinces(*offer, war, k);
-        // 13.
+        // Military access.
         const std::int32_t jLead = LeaderOf(j);
         const std::int32_t kLead = LeaderOf(k);
         CKVCountry* kc = GetCountryByIndex(kLead);
         if (offer->access != 0 && kc != nullptr && jLead >= 0 && jLead < kCountryIndexCount)
             kc->diplomacy->relationrecords[jLead].access = 1;
-        // 14.
+        // The authority makes the loser a vassal.
         if (offer->vassal != 0 && kc != nullptr && IsAuthority()) {
             const CKVID alliance = NewDynamicID();
             followUps.push_back(std::make_unique<CKVCreateAllianceEvent>(kc->GetID(), alliance, kLead,
@@ -429,10 +429,10 @@ int CKVCountry::OnExecAcceptPeace(CKVEvent* event) {
             followUps.push_back(
                 std::make_unique<CKVAllianceEvent>(_CKVEVT_EXEC_JOIN_ALLIANCE_, kc->GetID(), alliance, jLead));
         }
-        // 15 to 19.
+        // The fighting ends.
         EndTheFighting(*this, *offer, war, j, k, followUps);
     }
-    // 20.
+    // A change of religion.
     CKVCountry* to = GetCountryByIndex(offer->to);
     if (offer->religion != 0 && to != nullptr && to != this) {
         to->GetReligionState().SetStateReligion(GetReligion());
@@ -440,7 +440,7 @@ int CKVCountry::OnExecAcceptPeace(CKVEvent* event) {
         to->changedreligion = GetCurrentDate();
         basevp.AddPoints(kVpPeace, GetDefine(to->major != 0 ? DEF_VP_CONVERT_MAJOR : DEF_VP_CONVERT_MINOR));
     }
-    // 21.
+    // An annexation angers the annexed country's coreligionists.
     if (offer->annexation != 0 && to != nullptr && to != this) {
         const std::int32_t count = GetDiplomacyCount();
         for (std::int32_t c = 0; c < count; ++c) {
@@ -461,7 +461,7 @@ int CKVCountry::OnExecAcceptPeace(CKVEvent* event) {
         }
         EliminateCountry(this, to->GetIndex(), 0, 0, 1, SameNavalEra(*this, *to) ? 1 : 0);
     }
-    // 22.
+    // The offer is used.
     RemovePeaceOffer(offer);
     // 23, 24. Every country counts its neighbours, trade and vassals
     // again at once.
@@ -470,7 +470,7 @@ int CKVCountry::OnExecAcceptPeace(CKVEvent* event) {
     for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
         if (CKVCountry* country = GetCountryByIndex(index)) country->UpdateCounters();
     CKVDiplomacy::RecomputeAllFlags();
-    // 25.
+    // Every country involved refreshes its war state and hears of the peace.
     for (const std::int32_t c : involved)
         if (CKVCountry* country = GetCountryByIndex(c)) {
             ::RefreshWarState(*country);

@@ -44,15 +44,15 @@ float Raisable(float money, float perPrice, std::int32_t price) {
 
 void CKVCountry::UpdateRatings() {
     overallrating = landrating = navalrating = 1.0f;
-    // 1.
+    // The money: a year's estimated income and the treasury.
     const float money = estimation * 12.0f + treasury;
-    // 2.
+    // The fleet's strength.
     const CKVNavalTechnologyTableEntry* naval = NavalLevel(*this);
     const float warshipValue = naval != nullptr ? naval->warshipFire + naval->warshipShock : 0.0f;
     const float galleyValue = naval != nullptr ? naval->galleyFire + naval->galleyShock : 0.0f;
     const float navalBase = static_cast<float>(GetTotalWarships()) * warshipValue +
                             0.33f * static_cast<float>(GetTotalGalleys()) * galleyValue;
-    // 3.
+    // The leaders' skills, on land and at sea.
     float lf = 0.0f, ls = 0.0f, nl = 0.0f;
     for (auto* node = units.GetHead(); node != nullptr; node = node->next) {
         CKVUnit* unit = node->item;
@@ -68,7 +68,7 @@ void CKVCountry::UpdateRatings() {
             nl += fire + shock + 2.0f * static_cast<float>(leader->movement) - 10.0f;
         }
     }
-    // 4.
+    // Upkeep as a share of the income.
     float landUpkeep = GetInfantryUpkeep() + GetCavalryUpkeep() + GetArtilleryUpkeep();
     float navalUpkeep = GetWarshipUpkeep() + GetGalleyUpkeep() + GetTransportUpkeep();
     const float allUpkeep = landUpkeep + navalUpkeep;
@@ -76,11 +76,11 @@ void CKVCountry::UpdateRatings() {
         landUpkeep = landUpkeep / estimation;
         navalUpkeep = navalUpkeep / estimation;
     }
-    // 5.
+    // The troops, with what the money could raise.
     const float infantry = static_cast<float>(GetTotalInfantry()) + Raisable(money, 500.0f, GetInfantryPrice());
     const float cavalry = static_cast<float>(GetTotalCavalry()) + Raisable(money, 400.0f, GetCavalryPrice());
     const float artillery = static_cast<float>(GetTotalArtillery()) + Raisable(money, 10.0f, GetArtilleryPrice());
-    // 6.
+    // The land rating.
     const CKVLandTechnologyTableEntry* land = LandLevel(*this);
     float troops = 0.0f;
     if (land != nullptr)
@@ -88,10 +88,10 @@ void CKVCountry::UpdateRatings() {
                  artillery * (land->artilleryFire + 10.0f * land->artilleryShock);
     landrating = 0.001f * troops + lf - 2.5f * landUpkeep + ls + 20.0f * GetLandMorale() +
                  2.0f * static_cast<float>(GetMonarchMIL()) + static_cast<float>(technology->land.GetLevel());
-    // 7.
+    // The naval rating.
     navalrating = 5.0f * GetNavalMorale() + nl + navalBase + navalUpkeep + static_cast<float>(shipyardcount) +
                   static_cast<float>(homeports);
-    // 8.
+    // The economy: income, upkeep, loans, efficiency and bankruptcy.
     const float e = 0.12f * estimation;
     float loanSum = 0.0f;
     std::int32_t loanCount = 0;
@@ -106,33 +106,33 @@ void CKVCountry::UpdateRatings() {
     const std::int64_t bankruptcyMonths = economy::WholeDefine(DEF_COUNTRY_BANKRUPTCY_MONTHS);
     const std::int64_t since = lastbankruptcy.IsDated() ? MonthsSince(lastbankruptcy) : bankruptcyMonths;
     const float b = since < bankruptcyMonths / 5 ? -10.0f : since < bankruptcyMonths ? -5.0f : 0.0f;
-    // 9.
+    // The overall rating.
     overallrating = (e - u + t + 0.01f * money) * static_cast<float>(GetMonarchADM() + 50) * 0.01f +
                     static_cast<float>(loanCount) + b;
-    // 10.
+    // Every rating at least 1.
     for (float* rating : {&overallrating, &landrating, &navalrating})
         if (!(*rating >= 1.0f)) *rating = 1.0f;
 }
 
 void CKVCountry::UpdateManpowerPool(bool nested) {
-    // 1.
+    // The manpower of the cities we control.
     float pool = 0.0f;
     for (auto* node = cities.GetHead(); node != nullptr; node = node->next) {
         const CKVCity* city = AsCity(node->item);
         const CProvince* province = city != nullptr ? GetProvince(city->GetLocation()) : nullptr;
         if (province != nullptr && province->GetController() == this) pool += province->GetEffectiveManpower();
     }
-    // 2.
+    // Land and quality sliders.
     const float l = static_cast<float>(GetPolicySlider(CKVDomesticPolicy::kLand) - 5);
     const float q = static_cast<float>(GetPolicySlider(CKVDomesticPolicy::kQuality) - 5);
     pool = pool * (1.0f + l * 0.25f / 5.0f - q * 0.25f / 5.0f);
-    // 3.
+    // At least the floor the land technology gives.
     const std::int32_t floor = technology->land.GetLevel() * 5 / 60 + 2;
     if (static_cast<float>(floor) > pool) pool = static_cast<float>(floor);
-    // 4.
+    // The emperor's supporting electors.
     if (GetEmperorIndex() != 0 && GetEmperorIndex() == GetIndex())
         pool += static_cast<float>(CountSupportingElectors(this)) * GetDefine(DEF_HRE_SUPPORTIVE_MANPOWER);
-    // 5.
+    // A share of the vassals' pools on our continent, by centralisation.
     const CProvince* home = GetCapitalProvince();
     if (vassalsnearby != 0 && home != nullptr) {
         const float f = static_cast<float>(10 - GetPolicySlider(CKVDomesticPolicy::kCentralization)) / 10.0f * 0.5f;
@@ -146,10 +146,10 @@ void CKVCountry::UpdateManpowerPool(bool nested) {
             pool += vassal->manpowerpool * f;
         }
     }
-    // 6.
+    // Twelve times more for the local player in the tutorial.
     const CKVScenarioInformation* scenario = GetScenarioInformation();
     if (scenario != nullptr && scenario->tutorial != 0 && IsLocalPlayer()) pool = pool * 12.0f;
-    // 7.
+    // The pool.
     manpowerpool = pool;
 }
 

@@ -336,7 +336,7 @@ int CKVCountry::OnWhitePeace(CKVEvent* event) {
     if (war == nullptr || !war->HasBothSides()) return kEventTaken;
     CKVAlliance& a = *war->Attackers();
     CKVAlliance& d = *war->Defenders();
-    // 2, 3.
+    // News for those of the war and those who know its members.
     const std::int32_t local = LocalPlayerIndex();
     const bool localAttacks = a.HasMember(local);
     std::string first;
@@ -352,7 +352,7 @@ int CKVCountry::OnWhitePeace(CKVEvent* event) {
                 if (const CKVCountry* m = GetCountryByIndex(node->item)) known = known || LocalPlayerKnowsCapitalOf(*m);
         if (known) PostGameMessageTwoArgs(kMessageWhitePeaceOther, GetIndex(), first.c_str(), second.c_str(), "");
     }
-    // 4.
+    // Every attacker makes peace with every defender; occupied provinces go back.
     std::vector<std::int32_t> refresh;
     for (auto* an = a.members.GetHead(); an != nullptr; an = an->next) {
         const std::int32_t n = an->item;
@@ -371,11 +371,11 @@ int CKVCountry::OnWhitePeace(CKVEvent* event) {
         }
         refresh.push_back(n);
     }
-    // 5.
+    // The war ends; every country's flags follow.
     GetWarList().Remove(war);
     delete war;
     CKVDiplomacy::RecomputeAllFlags();
-    // 6.
+    // Every country of the war refreshes its war state and hears of the peace.
     for (const std::int32_t x : refresh)
         if (CKVCountry* country = GetCountryByIndex(x)) {
             ::RefreshWarState(*country);

@@ -186,7 +186,7 @@ CKVLandUnit* CKVCountry::BuildArmy(std::int32_t province, const CKVID& id, const
     if (artillery > 0) months = economy::WholeDefine(DEF_ARTILLERY_BUILDTIME_MONTHS);
     GameDate completion = start;
     AddMonthsToDate(completion, months);
-    // 2, 4 to 8.
+    // The army is set up with its men, morale, leader and agent.
     auto* army = new CKVLandUnit();
     const BuildOrder order{province,
                            id,
@@ -196,13 +196,13 @@ CKVLandUnit* CKVCountry::BuildArmy(std::int32_t province, const CKVID& id, const
                            leader,
                            agent};
     SetUpUnit(*this, *army, order);
-    // 9, 10.
+    // Its men come from the manpower, adding to war exhaustion.
     if (ScheduleFinish(*this, *army, order, immediate, kConstructionArmy, construction)) {
         const std::int32_t men = infantry / 1000 + cavalry / 1000 + artillery / 10;
         manpower -= static_cast<float>(men);
         if (manpowerpool != 0.0f) warexhaustion += static_cast<float>(men) / manpowerpool;
     }
-    // 11.
+    // The authority names it; the computer player hears of a rebel army.
     if (IsAuthority()) {
         MakeUnitName(*army);
         if (rebels) NotifySubscribers(kSubscribersRebelArmy, &CAISubscriber::OnUnitFinished, static_cast<CKVUnit*>(army));

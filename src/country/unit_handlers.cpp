@@ -294,17 +294,17 @@ int CKVCountry::OnExecStartExpandingFortress(CKVEvent* event) {
     CProvince* p = FortressProvince(data.province);
     if (p == nullptr) return kEventTaken;
     CKVCity* city = p->GetCity();
-    // 1, 2.
+    // The works are begun.
     GameDate completion = GetCurrentDate();
     AddMonthsToDate(completion, economy::WholeDefine(DEF_BUILD_FORTRESS_MONTHS));
     StartConstruction(kConstructionFortress, GetIndex(), data.province, completion, 16, 0, false,
                       p->GetManufactoryPosition().x, p->GetManufactoryPosition().y, data.construction);
     // 3. Booking pays it.
     BookExpense(kExpenseFort, GetFortressExpansionCost(data.province));
-    // 4.
+    // The fortress grows at completion.
     city->GetFortress().increase = 1;
     city->GetFortress().date = completion;
-    // 5.
+    // The authority schedules the expansion.
     if (IsAuthority())
         SendEventAt(new CKVExpandFortressEvent(_CKVEVT_EXPAND_FORTRESS_, GetID(), data.province, 1, data.construction,
                                                GetIndex()),

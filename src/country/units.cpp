@@ -103,7 +103,7 @@ CKVUnit* ResolveUnit(const CKVID& id) { return dynamic_cast<CKVUnit*>(ResolveDyn
 void CKVCountry::SendPrivateers(CKVCountry* country, std::int32_t seaZone, bool createFleet) {
     if (country == nullptr) return;
     const CKVID self = country->GetID();
-    // 1.
+    // The pirates' fleet, paid for by the country.
     if (createFleet) {
         CKVNewUnitOrder order;
         order.province = seaZone;
@@ -116,7 +116,7 @@ void CKVCountry::SendPrivateers(CKVCountry* country, std::int32_t seaZone, bool 
         Announce(new CKVMoneyEvent(_CKVEVT_LOSEMONEY_, self, static_cast<float>(country->GetPrivateersPrice()),
                                    kExpenseGift));
     }
-    // 2.
+    // Infamy on a roll.
     if (UnitsRoll(100) < 10)
         Announce(new CKVIntEvent(_CKVEVT_CHANGE_BADBOY_, self, economy::WholeDefine(DEF_COUNTRY_BB_PRIVATEER)));
     // 3. Once per owner of a province on the zone's shores.
@@ -146,10 +146,10 @@ void CKVCountry::SendDiscoverProvince(CKVCountry* country, std::int32_t province
 }
 
 void CKVCountry::RemoveUnit(const CKVID& id, bool disbanded) {
-    // 1.
+    // Only a unit that exists.
     CKVUnit* unit = ResolveUnit(id);
     if (unit == nullptr) return;
-    // 2.
+    // The computer player hears of it.
     if (unit->IsLand())
         NotifyArmyRemoved(unit);
     else
@@ -166,7 +166,7 @@ void CKVCountry::RemoveUnit(const CKVID& id, bool disbanded) {
             RemoveUnit(army->CKVDynamicObject::GetID(), disbanded);
         }
     }
-    // 4.
+    // It leaves the country's list and any fleet that carries it.
     units.Remove(unit);
     CKVNavalUnit* carrier = unit->IsLand() ? CarrierOf(*this, unit) : nullptr;
     // A fleet handed to another country (an heir keeping the fleets of a
@@ -193,7 +193,7 @@ void CKVCountry::RemoveUnit(const CKVID& id, bool disbanded) {
                             {province != nullptr ? province->GetName() : ""});
     // 6. The local player lets go of the unit (selection, menu).
     if (CKVPlayer* player = GetLocalPlayer()) player->OnUnitRemoved(unit);
-    // 7.
+    // It leaves its province and the building list.
     if (CProvince* standing = GetProvince(unit->location)) standing->RemoveUnit(unit);
     unitsinproduction.Remove(unit);
     // 8. (A native army's men go back to their province's natives.)

@@ -30,9 +30,9 @@ void CKVBaseVP::AddPoints(std::int32_t category, float points) {
 
 void CKVBaseVP::AwardMonthly() {
     if (owner == nullptr || !IsOrdinaryCountryIndex(owner->GetIndex())) return;
-    // 1.
+    // Stability.
     AddPoints(0, owner->GetStability() * GetDefine(DEF_VP_STABILITY));
-    // 2.
+    // Provinces held by rebels count against.
     const std::int32_t rebels = GetRebelsCountryIndex();
     owner->ownedprovinces.ForEach([&](std::int32_t id) {
         const CProvince* province = GetProvince(id);
@@ -41,7 +41,7 @@ void CKVBaseVP::AwardMonthly() {
         values[0] += GetDefine(DEF_VP_REVOLT);
         owner->vp[0] += GetDefine(DEF_VP_REVOLT);
     });
-    // 3.
+    // Peace.
     if (owner->diplomacy->atwarwithanyone == 0) AddPoints(3, GetDefine(DEF_VP_AT_PEACE) / 12.0f);
 }
 

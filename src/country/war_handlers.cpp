@@ -96,7 +96,7 @@ int CKVCountry::OnExecSetupWar(CKVEvent* event) {
     CKVCountry* a = CountryAt(data.country);
     CKVCountry* d = CountryAt(data.otherCountry);
     if (a == nullptr || d == nullptr || a == d) return kEventTaken;
-    // 1.
+    // Refused when already at war, or when the war's or a side's identity is null or taken.
     if (a->diplomacy->relationrecords[data.otherCountry].atwar != 0) return kEventTaken;
     if (data.war == kNullID || ResolveID(data.war) != nullptr) {
         MOD_LOG("War refused: its identity is null or already in use\n");
@@ -108,7 +108,7 @@ int CKVCountry::OnExecSetupWar(CKVEvent* event) {
         MOD_LOG("War refused: a side's identity is null or already in use\n");
         return kEventTaken;
     }
-    // 2 to 4.
+    // The war and its two sides, each led by its declaring country.
     auto* war = new CKVWar(data.war);
     war->date = war->enddate = GetCurrentDate();
     GetWarList().AddTail(war);
@@ -116,14 +116,14 @@ int CKVCountry::OnExecSetupWar(CKVEvent* event) {
     defenders->members.AddTail(data.otherCountry);
     war->SetAttackers(std::move(attackers));
     war->SetDefenders(std::move(defenders));
-    // 5.
+    // Each side hears of it: the declarer and the declared on.
     CKVWarEvent we(_CKVEVT_WE_DECLARE_WAR_, a->GetID(), data.war, data.side, data.otherSide, data.country,
                    data.otherCountry);
     a->HandleEvent(&we);
     CKVWarEvent they(_CKVEVT_THEY_DECLARE_WAR_, d->GetID(), data.war, data.side, data.otherSide, data.country,
                      data.otherCountry);
     d->HandleEvent(&they);
-    // 6.
+    // Every country's war flags follow.
     CKVDiplomacy::RecomputeAllFlags();
     return kEventTaken;
 }
@@ -135,10 +135,10 @@ int CKVCountry::OnWeDeclareWar(CKVEvent* event) {
     CKVCountry* d = CountryAt(di);
     if (d == nullptr || di == GetIndex()) return kEventTaken;
     CKVDipRelation& toward = diplomacy->relationrecords[di];
-    // 1, 2.
+    // Breaking a truce, and the count of wars on natives.
     if (HasTruceWith(di)) ApplyTruceBreach(*this);
     CountWhitemanWar(*this, *d);
-    // 3.
+    // Countries we were warned off attacking get a casus belli against us.
     const std::int32_t count = GetDiplomacyCount();
     for (std::int32_t x = 0; x < count; ++x) {
         CKVCountry* other = GetCountryByIndex(x);
@@ -146,13 +146,13 @@ int CKVCountry::OnWeDeclareWar(CKVEvent* event) {
         if (diplomacy->relationrecords[x].IsWarningActive())
             other->GiveCasusBelli(GetIndex(), GetDefine(DEF_COUNTRY_CB_WARNED_MONTHS));
     }
-    // 4.
+    // Declaring on a friend costs stability.
     const float r = toward.GetValue();
     if (r > 150.0f)
         LoseStability(Points(DEF_COUNTRY_STAB_DOWVGOODREL));
     else if (r > 100.0f)
         LoseStability(Points(DEF_COUNTRY_STAB_DOWGOODREL));
-    // 5.
+    // The target, its dynastic partners and its overlord think less of us.
     ChangeRelation(di, -100.0f);
     for (std::int32_t x = 0; x < count; ++x) {
         if (GetCountryByIndex(x) == nullptr || x == GetIndex()) continue;
@@ -160,7 +160,7 @@ int CKVCountry::OnWeDeclareWar(CKVEvent* event) {
         if (dx.dynastic != 0) ChangeRelation(x, -25.0f);
         if (dx.overlord != 0) ChangeRelation(x, -100.0f);
     }
-    // 6, 7.
+    // Stability, victory points and infamy, by casus belli and who the target is.
     const bool computerTarget = GetControllerKind(di) == 0;
     std::int32_t b = Points(DEF_COUNTRY_BB_DOW);
     if (r >= 0.0f && computerTarget) b += Points(DEF_COUNTRY_BB_DOWGOODREL);
@@ -174,11 +174,11 @@ int CKVCountry::OnWeDeclareWar(CKVEvent* event) {
     }
     // 8. A divider of 0 or less counts as 1.
     if (!computerTarget) b /= std::max(1, Points(DEF_COUNTRY_BB_PLAYERDIVIDER));
-    // 9.
+    // The infamy, unless the capital is exempt and the target's religion annexable.
     const ReligionRecord* religion = GetReligionRecord(d->GetReligion());
     const bool exempt = !CapitalHasBadboyPenalty(*this) && religion != nullptr && religion->annexable;
     if (!exempt) badboy = std::max(0.0f, badboy + static_cast<float>(b));
-    // 10.
+    // The temporary casus belli against the target are used up.
     for (auto* node = toward.casusbellilist.GetHead(); node != nullptr;) {
         auto* next = node->next;
         if (node->item->temporary != 0) {
@@ -187,18 +187,18 @@ int CKVCountry::OnWeDeclareWar(CKVEvent* event) {
         }
         node = next;
     }
-    // 11.
+    // Declaring on a coreligionist, an ally or a vassal costs stability.
     if (IsCoreligionist(di)) LoseStability(Points(DEF_COUNTRY_STAB_DOWRELIGION));
     if (toward.military != 0) LoseStability(Points(DEF_COUNTRY_STAB_BREAKALLIANCE));
     if (toward.vassal != 0) LoseStability(Points(DEF_COUNTRY_STAB_BREAKVASSAL));
-    // 12, 13.
+    // Shared alliances are left, and the two are at war.
     diplomacy->LeaveSharedAlliances(di);
     diplomacy->SetAtWar(di, true);
     diplomacy->RecomputeAtWar();
     toward.requestpending = 0;
-    // 14.
+    // Our military alliance is called in.
     if (diplomacy->inmilitaryalliance != 0) AnswerCall(*this, di, data.side, data.war, 1);
-    // 15.
+    // Loans from the target are cancelled; windows and the map follow.
     CancelLoansFrom(di);
     SendRefreshWindows();
     RedrawAlliancesMapMode();
@@ -211,27 +211,27 @@ int CKVCountry::OnTheyDeclareWar(CKVEvent* event) {
     const std::int32_t ai = data.country;
     CKVCountry* a = CountryAt(ai);
     if (a == nullptr || ai == GetIndex()) return kEventTaken;
-    // 1.
+    // The local player hears it.
     PlaySoundForLocalPlayer(*this, kSoundDiplomatWar);
-    // 2.
+    // Stability rises a little, more against a major power.
     const float level = GetStability();
     technology->stability.SetLevel(static_cast<std::int32_t>(std::trunc(level + (a->major != 0 ? 0.2f : 0.1f))));
-    // 3.
+    // Shared alliances with the attacker are left.
     diplomacy->LeaveSharedAlliances(ai);
-    // 4.
+    // The authority gives our overlord a casus belli against the attacker.
     if (IsAuthority() && diplomacy->isvassal != 0) {
         if (CKVCountry* overlord = diplomacy->GetOverlord())
             QueueEvent(new CKVCasusBelliEvent(overlord->GetID(),
                                               CasusBelliExpiry(GetDefine(DEF_COUNTRY_CB_DOWVASSAL_MONTHS)), a->GetID()));
     }
-    // 5.
+    // The count of wars on natives.
     CountWhitemanWar(*this, *a);
-    // 6.
+    // The defender of our faith gets a casus belli against the attacker.
     const std::int32_t defender = GetReligionDefender(GetReligion());
     CKVCountry* dof = CountryAt(defender);
     if (dof != nullptr && defender != ai && defender != GetIndex() && !dof->IsAtWarWith(GetIndex()))
         dof->GiveCasusBelli(ai, GetDefine(DEF_COUNTRY_CB_DOF_MONTHS));
-    // 7.
+    // Every guarantor of ours gets a casus belli against the attacker.
     const std::int32_t count = GetDiplomacyCount();
     for (std::int32_t x = 0; x < count; ++x) {
         CKVCountry* other = GetCountryByIndex(x);
@@ -239,21 +239,21 @@ int CKVCountry::OnTheyDeclareWar(CKVEvent* event) {
         if (other->diplomacy->relationrecords[GetIndex()].IsGuaranteeActive())
             other->GiveCasusBelli(ai, GetDefine(DEF_COUNTRY_CB_GUARANTEE_MONTHS));
     }
-    // 8.
+    // The two are at war.
     CKVDipRelation& toward = diplomacy->relationrecords[ai];
     diplomacy->SetAtWar(ai, true);
     diplomacy->RecomputeAtWar();
     toward.requestpending = 0;
-    // 9.
+    // Our military alliance is called in.
     if (diplomacy->inmilitaryalliance != 0) AnswerCall(*this, ai, data.otherSide, data.war, 0);
-    // 10.
+    // Loans from the attacker are cancelled; windows, map and the computer players follow.
     CancelLoansFrom(ai);
     SendRefreshWindows();
     RedrawAlliancesMapMode();
     NotifySubscribers(19, &CAISubscriber::OnWarEntered, a, this);
     ::RefreshWarState(*this);
     ::RefreshWarState(*a);
-    // 11.
+    // The message: insults for the local player, news for those who know the attacker.
     const std::int32_t local = LocalPlayerIndex();
     if (local == GetIndex()) {
         char key[32];
@@ -277,10 +277,10 @@ int CKVCountry::OnJoinWar(CKVEvent* event) {
     const std::int32_t j = GetIndex();
     CKVAlliance* enemies = side == war->Attackers() ? war->Defenders() : war->Attackers();
     CKVWarScoreDB& table = side == war->Attackers() ? war->attackerscore : war->defenderscore;
-    // 1.
+    // The joining country takes its place on the side.
     if (!side->members.Contains(j)) side->members.AddTail(j);
     SendRefreshWindows();
-    // 2.
+    // A military alliance's leader joining leads the side.
     const std::int32_t first = side->GetLeader();
     if (diplomacy->inmilitaryalliance != 0 && WarInTable(first) && diplomacy->relationrecords[first].military != 0) {
         const CKVAlliance* military = ResolveAlliance(diplomacy->FindMilitaryAllianceWith(first));
@@ -289,7 +289,7 @@ int CKVCountry::OnJoinWar(CKVEvent* event) {
             side->members.AddHead(j);
         }
     }
-    // 3.
+    // News for those who know the joining country.
     if (LocalPlayerKnowsCapitalOf(*this)) {
         std::string foes;
         std::string friends;
@@ -297,9 +297,9 @@ int CKVCountry::OnJoinWar(CKVEvent* event) {
         FormatCountryList(friends, side->members, j, j);
         PostProvinceMessage(kMessageJoinedWarOther, j, capital, {WarNameOf(j), foes.c_str(), friends.c_str()});
     }
-    // 4.
+    // Its war score starts afresh.
     table.ClearCountry(j);
-    // 5.
+    // At war with every enemy of the side, noting a broken truce.
     bool breach = false;
     const std::int64_t truce = static_cast<std::int64_t>(std::trunc(GetDefine(DEF_TRUCE_MONTHS)));
     std::vector<std::int32_t> foes;
@@ -318,10 +318,10 @@ int CKVCountry::OnJoinWar(CKVEvent* event) {
         CancelLoansFrom(x);
         diplomacy->LeaveSharedAlliances(x);
     }
-    // 6.
+    // Every member's war state follows.
     for (auto* node = side->members.GetHead(); node != nullptr; node = node->next)
         if (CKVCountry* member = GetCountryByIndex(node->item)) ::RefreshWarState(*member);
-    // 7, 8.
+    // A broken truce is punished; flags, windows and the map follow.
     if (breach) ApplyTruceBreach(*this);
     CKVDiplomacy::RecomputeAllFlags();
     SendRefreshWindows();
@@ -341,19 +341,19 @@ int CKVCountry::OnSplitWar(CKVEvent* event) {
             MOD_LOG("War split refused: an identity is null or already in use\n");
             return kEventTaken;
         }
-    // 1.
+    // The two countries must stand on opposite sides.
     const std::int32_t ai = w->IsAttacker(data.country) ? data.country : data.otherCountry;
     const std::int32_t di = ai == data.country ? data.otherCountry : data.country;
     if (!w->IsAttacker(ai) || !w->IsDefender(di)) return kEventTaken;
     CKVCountry* a = CountryAt(ai);
     CKVCountry* d = CountryAt(di);
-    // 2.
+    // Peace between the two, and the computer players hear of it.
     if (a != nullptr && d != nullptr) {
         EndWarWith(di, *a);
         EndWarWith(ai, *d);
         NotifySubscribers(18, &CAISubscriber::OnPeaceMade, a, d);
     }
-    // 3.
+    // Both leave the war; the sides choose new leaders and give casus belli to who stays.
     CKVAlliance& attackers = *w->Attackers();
     CKVAlliance& defenders = *w->Defenders();
     const bool attackerLed = attackers.GetLeader() == ai;
@@ -365,7 +365,7 @@ int CKVCountry::OnSplitWar(CKVEvent* event) {
     const float months = GetDefine(DEF_COUNTRY_CB_LEAVEALLIANCE_MONTHS);
     GiveCasusBelliToAll(months, attackers.members, ai);
     GiveCasusBelliToAll(months, defenders.members, di);
-    // 4, 5.
+    // Each leaves with its own war against the other side.
     const auto split = [&](const CKVID& id, const CKVID& attackerSide, const CKVID& defenderSide, std::int32_t leader,
                            const CKVAlliance& opponents, const CKVWarScoreDB& leaderTable,
                            const CKVWarScoreDB& opponentTable) {
@@ -387,7 +387,7 @@ int CKVCountry::OnSplitWar(CKVEvent* event) {
           w->defenderscore);
     split(data.replacements[1], data.replacements[3], data.replacements[5], di, attackers, w->defenderscore,
           w->attackerscore);
-    // 6.
+    // Every country's war flags follow.
     CKVDiplomacy::RecomputeAllFlags();
     SendRefreshWindows();
     return kEventTaken;
