@@ -304,7 +304,7 @@ int CColonistWindow::Draw(std::int32_t pass) {
     PlaceButtons();
     const std::int32_t id = GetShownProvince();
     CProvince* province = ColonistValidProvince(id);
-    // 1.
+    // The status bar: the province when it is known land.
     if (province != nullptr && province->IsKnownTo(player->GetIndex()) && province->IsLand()) {
         player->SetStatusTitle(GetText("HEAD_COLP"));
         player->SetStatusInfo(province->GetName());
@@ -312,7 +312,7 @@ int CColonistWindow::Draw(std::int32_t pass) {
         player->SetStatusTitle("");
         player->SetStatusInfo("");
     }
-    // 2.
+    // A province neither kind of settler may go to shows the placement overlay alone.
     overlayOnly_ = province == nullptr || (!player->CanColoniseProvince(id) && !player->CanPlaceTradingPost(id));
     settlementDrawn_ = Rect{};
     nativesDrawn_ = Rect{};
@@ -323,7 +323,7 @@ int CColonistWindow::Draw(std::int32_t pass) {
         back_->Draw(pass);
         return 0;
     }
-    // 3 - 12.
+    // The panel: texts, the settlement, both columns, religion, natives and goods.
     CSprite::Draw(pass);
     CImage* screen = CVideo::GetBackBuffer();
     CFont* font = GetFont("14.bmp");
@@ -357,22 +357,22 @@ int CColonistWindow::Draw(std::int32_t pass) {
         font->DrawRight(GetText(NativesToleranceKey(province->GetTolerance())), at.x + 192, at.y + 212, *screen,
                         standard);
     }
-    // 6.
+    // The settlement's picture.
     DrawSettlementPicture(*province);
-    // 8, 9.
+    // The colonist's and the trader's columns.
     DrawColumn(kColonistColumn, player->GetColonistTravelTime(id), Whole(player->GetColonisationChance(id)),
                Whole(player->GetColonistCost(id)), ReachesFeature(InfraLevel(*player), kFeatureColonists));
     DrawColumn(kTraderColumn, player->GetTraderTravelTime(id), player->GetTradingPostChance(id),
                Whole(player->GetTradingPostCost(id)),
                province->GetCity() == nullptr && ReachesFeature(TradeLevel(*player), kFeatureTradingPosts));
-    // 11.
+    // The religion and the natives.
     if (const ReligionRecord* religion = GetReligionRecord(province->GetReligion());
         religion != nullptr && religion->picture != nullptr) {
         religion->picture->SetPosition(at.x + 75, at.y + 163);
         religion->picture->Draw(pass);
     }
     DrawNativesPicture(*province);
-    // 12.
+    // The goods and their price class.
     if (const CGoods* good = province->GetGoods()) {
         goods_->SetImageFile(good->picture.empty() ? "gfx\\empty.bmp" : good->picture.c_str());
         if (CImageNode* image = goods_->GetImage()) image->SetPalette(GetPalette(kGoodsPalette));
@@ -386,7 +386,7 @@ int CColonistWindow::Draw(std::int32_t pass) {
             font->DrawCentred(GetText(GoodsPriceClassKey(*good)), at.x + 136, at.y + 276, *screen, standard);
         }
     }
-    // 13, 14.
+    // The send buttons once a province is chosen, and Back.
     if (target_ != 0) {
         sendColonist_->Draw(pass);
         sendTrader_->Draw(pass);
@@ -399,14 +399,14 @@ int CColonistWindow::HandleEvent(CKVEvent* event) {
     CKVPlayer* player = GetOwner();
     if (event == nullptr || player == nullptr) return CInformationWindow::HandleEvent(event);
     PlaceButtons();
-    // 1.
+    // Back.
     int answer = back_->HandleEvent(event);
     if (TakeClick(*back_)) {
         ShowPlayerPanel(player, kEmptyPanel);
         return 3;
     }
     if (answer != 0) return answer;
-    // 2, 3.
+    // Send a colonist or a trader.
     if (target_ != 0) {
         JudgeSendButtons();
         answer = sendColonist_->HandleEvent(event);
@@ -424,7 +424,7 @@ int CColonistWindow::HandleEvent(CKVEvent* event) {
         }
         if (answer != 0) return answer;
     }
-    // 4.
+    // A click on the map chooses a province a settler may go to.
     if (event->GetType() == _CKVEVT_MOUSELBUP_) {
         const auto& input = static_cast<CKVInputEvent*>(event)->GetRecord();
         if (input.x > GetPosition().x + GetWidth()) {
@@ -433,7 +433,7 @@ int CColonistWindow::HandleEvent(CKVEvent* event) {
             return 3;
         }
     }
-    // 5.
+    // The base window's own events.
     return CInformationWindow::HandleEvent(event);
 }
 
@@ -442,7 +442,7 @@ const char* CColonistWindow::RollOverText(std::int32_t x, std::int32_t y) {
     const CProvince* province = ColonistValidProvince(target_);
     if (player == nullptr || province == nullptr) return nullptr;
     JudgeSendButtons();
-    // 1.
+    // Send a colonist: what it would do, or why it cannot.
     if (sendColonist_->HitTest(x, y)) {
         if (sendColonist_->disabled == 0) {
             const char* key = province->GetCity() != nullptr           ? "CCWEXPAND"
@@ -459,7 +459,7 @@ const char* CColonistWindow::RollOverText(std::int32_t x, std::int32_t y) {
             return text_;
         }
     }
-    // 2.
+    // Send a trader: what it would do, or why it cannot.
     if (sendTrader_->HitTest(x, y)) {
         if (sendTrader_->disabled == 0) {
             FormatArgsTemplate(text_, sizeof text_,
@@ -476,13 +476,13 @@ const char* CColonistWindow::RollOverText(std::int32_t x, std::int32_t y) {
             return text_;
         }
     }
-    // 3.
+    // The religion.
     if (const ReligionRecord* religion = GetReligionRecord(province->GetReligion());
         religion != nullptr && religion->picture != nullptr && religion->picture->HitTest(x, y)) {
         FormatIntoString(text_, sizeof text_, "%s", GetReligionDisplayName(*religion).c_str());
         return text_;
     }
-    // 4.
+    // The goods.
     if (const CGoods* good = province->GetGoods(); good != nullptr && goods_->HitTest(x, y)) {
         FormatArgsTemplate(text_, sizeof text_, GetText("CCWROLLGOOD"),
                            {good->base_price, static_cast<int>(Whole(good->supply * 100.0f)), "\\%",
@@ -490,7 +490,7 @@ const char* CColonistWindow::RollOverText(std::int32_t x, std::int32_t y) {
                             static_cast<double>(good->price)});
         return text_;
     }
-    // 5.
+    // The natives.
     if (nativesDrawn_.Contains(x, y)) {
         FormatIntoString(text_, sizeof text_, "%s", GetText("CCWNATIVEROLLER"));
         return text_;

@@ -234,7 +234,7 @@ void CCoTWindow::PlaceControls() {
 void CCoTWindow::Refresh() {
     CKVPlayer* player = GetOwner();
     if (player == nullptr) return;
-    // 1, 2.
+    // The map mode is saved; the merchant toggle shows the player's choice.
     SaveMapMode();
     toggle_->state = 0;
     toggle_->ShowPlain();
@@ -242,11 +242,11 @@ void CCoTWindow::Refresh() {
         toggle_->state = 1;
         toggle_->ShowDown();
     }
-    // 3, 4.
+    // The trade map mode, the fog of war, the controls.
     SetMapMode(player->GetIndex(), kTradeMapMode);
     player->UpdateFogOfWar();
     PlaceControls();
-    // 5.
+    // The centre on show, else the capital's, else the empty panel.
     if (CentreOf(player->GetCotOnShow()) == nullptr) player->SetCotOnShow(player->capital);
     if (CentreOf(player->GetCotOnShow()) == nullptr) {
         ShowPlayerPanel(player, kCotWindowEmptyPanel);
@@ -258,14 +258,14 @@ void CCoTWindow::Refresh() {
 void CCoTWindow::ShowCentreOfTrade(std::int32_t province) {
     const CKVCOT* centre = CentreOf(province);
     if (centre == nullptr) return;
-    // 1, 2.
+    // The roll-overs start afresh on a fresh background at the centre's seat.
     rollOvers_.clear();
     seat_ = centre->GetLocation();
     FreshBackground();
     CImageNode* picture = GetImage();
     CKVPlayer* player = GetOwner();
     CKVCountry* country = Country();
-    // 3.
+    // Our merchant's income, and its pictures on the way.
     const CKVCOTMerchant* own = country != nullptr ? centre->FindMerchant(country->GetIndex()) : nullptr;
     income_ = own != nullptr ? CotWindowWhole(own->value) : 0;
     merchantPictures_ = own != nullptr ? std::min(own->enroute.GetCount(), kMaxMerchantPictures) : 0;
@@ -277,12 +277,12 @@ void CCoTWindow::ShowCentreOfTrade(std::int32_t province) {
         }
         merchant_->SetTargetImage(nullptr);
     }
-    // 4.
+    // The status bar's title and caption.
     if (player != nullptr) {
         player->SetStatusTitle(CotProvinceName(seat_));
         player->SetStatusInfo(GetText("HEAD_COT"));
     }
-    // 5.
+    // The value, our share and the empty places.
     value_ = centre->GetValue();
     share_ = value_ > 0.0f ? static_cast<float>(income_) * 100.0f / value_ : 0.0f;
     emptyPlaces_ = kAllPlaces - MerchantTotal(*centre);
@@ -291,7 +291,7 @@ void CCoTWindow::ShowCentreOfTrade(std::int32_t province) {
         DrawShields(*centre, nullptr);
         return;
     }
-    // 6.
+    // The name, value, owner and our income.
     char number[64];
     CFont* big = GetFont("20bold.bmp");
     CFont* bold = GetFont("14bold.bmp");
@@ -305,9 +305,9 @@ void CCoTWindow::ShowCentreOfTrade(std::int32_t province) {
         FormatIntoString(number, sizeof number, "(%d$)", static_cast<int>(income_));
         bold->DrawCentred(number, 176, 30, *picture, CotWindowColour("standard"));
     }
-    // 7.
+    // The merchants' shields.
     DrawShields(*centre, picture);
-    // 8.
+    // The empty places.
     if (bold != nullptr) {
         FormatIntoString(number, sizeof number, "%d", static_cast<int>(emptyPlaces_));
         bold->DrawRight(number, 209, 305, *picture, CotWindowColour("info"));
@@ -407,7 +407,7 @@ int CCoTWindow::HandleCentreEvent(CKVEvent* event) {
     if (event == nullptr || player == nullptr) return 0;
     const std::uint16_t type = event->GetType();
     if (HasSendButton() && player->GetShownSidebarPanel() == kPanel) {
-        // 1.1, 1.2.
+        // Back and the merchant toggle.
         int answer = back_->HandleEvent(event);
         if (CotWindowTakeClick(*back_)) {
             ShowPlayerPanel(player, kCotWindowEmptyPanel);
@@ -417,14 +417,14 @@ int CCoTWindow::HandleCentreEvent(CKVEvent* event) {
         toggle_->clicked = 0;
         player->GetViewState().merchant = toggle_->state == 1;
         if (answer != 0) return answer;
-        // 1.3.
+        // Send a merchant, when the country may.
         CKVCountry* country = Country();
         send_->Enable();
         if (!country->CanSendMerchant(seat_)) send_->Disable();
         answer = send_->HandleEvent(event);
         if (CotWindowTakeClick(*send_)) country->SendMerchant(seat_);
         if (answer != 0) return answer;
-        // 1.4.
+        // A click on a level's label opens the merchant panel; on the map, a centre there is shown.
         if (type == _CKVEVT_MOUSELBUP_) {
             const auto& input = static_cast<CKVInputEvent*>(event)->GetRecord();
             // A click on a merchant level's row label opens the merchant
@@ -445,7 +445,7 @@ int CCoTWindow::HandleCentreEvent(CKVEvent* event) {
             }
         }
     }
-    // 2.
+    // A refresh shows the centre again.
     if (type == _CKVEVT_REFRESHWINDOWS_) ShowCentreOfTrade(seat_);
     return 0;
 }
@@ -538,7 +538,7 @@ const char* CCoTWindow::RollOverText(std::int32_t x, std::int32_t y) {
     CKVCountry* country = Country();
     if (centre == nullptr || country == nullptr) return nullptr;
     const CKVCOTMerchant* own = centre->FindMerchant(country->GetIndex());
-    // 1.
+    // The help dot: the competition and the cost of a merchant.
     if (helpDot_->HitTest(x, y)) {
         const double others = (MerchantTotal(*centre) - (own != nullptr ? own->GetLevel() : 0.0f)) * 5.0;
         FormatArgsTemplate(text_, kCotRollOverSize, GetText("RPCOMPETITIONCOT"),
@@ -546,19 +546,19 @@ const char* CCoTWindow::RollOverText(std::int32_t x, std::int32_t y) {
                             static_cast<double>(country->GetMerchantCost(seat_))});
         return text_;
     }
-    // 2.
+    // The send button.
     if (HasSendButton() && send_->HitTest(x, y))
         if (const char* text = SendButtonText(false)) return text;
-    // 3.
+    // The merchant levels.
     for (std::int32_t level = 1; level <= kLevels; ++level) {
         if (!GetLevelPicture(level).HitTest(x, y)) continue;
         if (level == kLevels) return CopyRollOverText(GetText("COTIWROLLOVER2"), text_);
         FormatArgsTemplate(text_, kCotRollOverSize, GetText("COTIWROLLOVER"), {static_cast<int>(level)});
         return text_;
     }
-    // 4.
+    // The shields.
     if (const char* text = ShieldText(x, y, false)) return text;
-    // 5, 6.
+    // The empty places, and the header's name, numbers and income.
     const Point at = GetPosition();
     const std::int32_t rx = x - at.x;
     const std::int32_t ry = y - at.y;
@@ -584,26 +584,26 @@ const char* CCoTWindow::RollOverText(std::int32_t x, std::int32_t y) {
 const char* CCoTWindow::RollOverDescription(std::int32_t x, std::int32_t y) {
     const CKVCOT* centre = Centre();
     if (centre == nullptr || Country() == nullptr) return nullptr;
-    // 1.
+    // The help dot has no description.
     if (helpDot_->HitTest(x, y)) return nullptr;
-    // 2.
+    // The send button.
     if (HasSendButton() && send_->HitTest(x, y))
         if (const char* text = SendButtonText(true)) return text;
-    // 3.
+    // The shields.
     if (const char* text = ShieldText(x, y, true)) return text;
     const Point at = GetPosition();
     const std::int32_t rx = x - at.x;
     const std::int32_t ry = y - at.y;
     const CFont* bold = GetFont("14bold.bmp");
     const std::int32_t lineHeight = bold != nullptr ? bold->GetLineHeight() : 0;
-    // 4.
+    // The empty places have none.
     if (rx >= 190 && rx <= 208 && ry > 305 && ry < 305 + lineHeight) return nullptr;
-    // 5.
+    // The value: the centre's provinces.
     if (ry >= 6 && ry <= 30 && rx > 155 && rx < GetWidth()) {
         FormatCentreProvinceList(*centre, description_, sizeof description_);
         return description_;
     }
-    // 6.
+    // The header's name, numbers and income.
     if (ry >= 16 && ry <= 41 && rx >= 0 && rx < GetWidth()) {
         if (rx < 155) {
             FormatArgsTemplate(description_, kCotRollOverSize, GetText("COTIWCENTER_D"), {CotProvinceName(seat_), OwnerName(seat_)});
@@ -678,7 +678,7 @@ int CMerchantWindow::HandleRelease(std::int32_t x, std::int32_t y) {
 int CMerchantWindow::HandleEvent(CKVEvent* event) {
     CKVPlayer* player = GetOwner();
     if (event == nullptr || player == nullptr) return CInformationWindow::HandleEvent(event);
-    // 1.
+    // Cancel goes back to the empty panel.
     int answer = cancel_->HandleEvent(event);
     if (CotWindowTakeClick(*cancel_)) {
         cancel_->state = 0;
@@ -695,9 +695,9 @@ int CMerchantWindow::HandleEvent(CKVEvent* event) {
     const std::uint16_t type = event->GetType();
     if (type != _CKVEVT_MOUSELBUP_ && type != _CKVEVT_MOUSEMOVE_) return 0;
     const auto& input = static_cast<CKVInputEvent*>(event)->GetRecord();
-    // 4.
+    // A release of the mouse.
     if (type == _CKVEVT_MOUSELBUP_) return HandleRelease(input.x, input.y);
-    // 5.
+    // The mouse over the map follows the centre there.
     if (!player->IsPointOverInterface(input.x, input.y)) FollowCentreAt(input.x, input.y);
     return 0;
 }

@@ -290,28 +290,28 @@ void CDiplomacyWindow::Refresh() {
     CKVPlayer* player = Player();
     if (player == nullptr) return;
     AdoptShortcutButtons();
-    // 1.
+    // The status bar's title and caption.
     player->SetStatusTitle(GetText("HEAD_DIP"));
     player->SetStatusInfo(DiplomacyWindowName(player));
-    // 2, 3.
+    // Sorted descending, no target, the map mode kept, our own country shown.
     sortDescending_ = 1;
     deferred_ = 0;
     SetTarget(nullptr);
     player->PushMapMode();
     player->RequestMapRefresh();
     shownIndex_ = player->GetIndex();
-    // 5.
+    // No menu, confirmation or side picture.
     menu_.reset();
     CloseConfirmation();
     if (CSprite* extra = player->GetExtraPanel()) PlaceOffScreen(*extra);
-    // 6.
+    // The owner of the selected province becomes the target, when we know it.
     if (HasProvinceArray()) {
         const CProvince* selected = GetProvince(CGameMapBase::GetSelectedProvince());
         CKVCountry* owner = selected != nullptr ? selected->GetOwner() : nullptr;
         if (owner != nullptr && owner != player && owner->eliminated == 0 && KnowsCapitalOf(*player, *owner))
             SelectTarget(owner);
     }
-    // 7.
+    // The map mode, the list and the layout.
     ApplyMapMode();
     RebuildList();
     Place();
@@ -370,7 +370,7 @@ void CDiplomacyWindow::AddCostLine(std::int32_t code, CKVCountry* target, std::i
 void CDiplomacyWindow::BuildActionMenu(CKVCountry* country) {
     CKVPlayer* player = Player();
     if (player == nullptr || country == nullptr) return;
-    // 1.
+    // The target's menu beside the side picture.
     SetTarget(country);
     menu_.reset();
     CSprite* extra = player->GetExtraPanel();
@@ -386,7 +386,7 @@ void CDiplomacyWindow::BuildActionMenu(CKVCountry* country) {
     const CKVDipRelation* theirs = DiplomacyWindowRecordOf(*country, player->GetIndex());
     if (mine == nullptr || theirs == nullptr) return;
     if (GetView() == kRelationView) {
-        // 2.
+        // With an enemy: the peace offers and their costs.
         AddCostLine(18, country, 250);
         AddCostLine(19, country, 100);
         AddCostLine(20, country, 25);
@@ -397,7 +397,7 @@ void CDiplomacyWindow::BuildActionMenu(CKVCountry* country) {
         AddCostLine(24, country, 100);
         return;
     }
-    // 3.
+    // Otherwise: war, marriage, vassals, alliances, access, trade, gifts and insults.
     AddActionLine(mine->atwar != 0 ? 7 : 6, country);
     AddDivider();
     AddActionLine(mine->dynastic != 0 ? 1 : 0, country);
@@ -489,21 +489,21 @@ CKVID CDiplomacyWindow::FindActionAlliance(std::int32_t code, const CKVCountry& 
 void CDiplomacyWindow::RunAction(std::int32_t code, CKVCountry* country) {
     CKVPlayer* player = Player();
     if (player == nullptr || country == nullptr || country == player || country->eliminated != 0) return;
-    // 1.
+    // The target becomes the selection on the map.
     SetTarget(country);
     pending_ = code;
     if (HasProvinceArray() && country->GetCapitalProvince() != nullptr)
         CGameMapBase::SelectMapProvince(country->capital);
-    // 2.
+    // Run at once, or after the confirmation.
     const bool confirmed = mode_ == kConfirming;
     const std::int32_t result = confirmed ? RunConfirmed(code, country) : RunImmediate(code, country);
-    // 3.
+    // A war declared from the menu closes the panel; else the menu follows the target.
     if (player->WasPanelShownFromMenu() && code == 6 && confirmed) {
         player->ShowSidebarPanel(0);
         return;
     }
     if (code != 5 && GetTarget() != nullptr) BuildActionMenu(country);
-    // 4.
+    // The panel the action asked for.
     if (result != 0) player->ShowSidebarPanel(result);
 }
 
@@ -840,16 +840,16 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
         ApplyMapMode();
         RebuildList();
     }
-    // 1.
+    // An action deferred to this event runs now.
     if (deferred_ != 0) {
         deferred_ = 0;
         RunAction(pending_, GetTarget());
     }
-    // 2.
+    // A refresh rebuilds the menu; the layout follows.
     if (type == _CKVEVT_REFRESHWINDOWS_)
         if (CKVCountry* target = GetTarget()) BuildActionMenu(target);
     Place();
-    // 3.
+    // The view buttons and the sorting of the list.
     const std::int32_t before = radio_->GetSelected();
     const int radioAnswer = radio_->HandleEvent(event);
     if (radio_->GetSelected() != before) {
@@ -883,7 +883,7 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
         }
     }
     if (mode_ == kNormal) {
-        // 4.
+        // The menu and the list.
         if (menu_ != nullptr) {
             menu_->clicked = nullptr;
             const int answer = menu_->HandleEvent(event);
@@ -925,7 +925,7 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
             }
         }
     } else {
-        // 5.
+        // The confirmation: OK and Cancel.
         if ((pending_ == 9 || pending_ == 10) && DiplomacyWindowMilitaryAllianceOf(*player) != nullptr) {
             ok_->Disable();
         } else if (ok_->disabled != 0) {
@@ -947,7 +947,7 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
             return 3;
         }
     }
-    // 6.
+    // The base window's own events.
     return CInformationWindow::HandleEvent(event);
 }
 
@@ -1016,7 +1016,7 @@ int CDiplomacyWindow::Draw(std::int32_t pass) {
     const Point at = GetPosition();
     CFont* font = GetFont("14.bmp");
     const std::int32_t standard = DiplomacyWindowColour("standard");
-    // 1.
+    // The view buttons, the menu and the list.
     if (font != nullptr) {
         font->DrawLeftShadowed(GetText("DW_VIEW_ALL"), at.x + 44, at.y + 22, *back, standard);
         font->DrawLeftShadowed(GetText("DW_VIEW_REL"), at.x + 44, at.y + 40, *back, standard);
@@ -1032,7 +1032,7 @@ int CDiplomacyWindow::Draw(std::int32_t pass) {
         list_->SetTarget(back);
         list_->Draw(pass);
     }
-    // 2.
+    // Sorting buttons, or our relation with the target, or our infamy.
     const CKVCountry* target = GetTarget();
     if (GetView() == kRelationView) {
         sortRelation_->Draw(pass);
@@ -1052,7 +1052,7 @@ int CDiplomacyWindow::Draw(std::int32_t pass) {
         if (allianceListEmpty_ != 0 && font != nullptr)
             font->DrawCentredShadowed(GetText("NOALLIANCES"), at.x + 112, at.y + 135, *back, standard);
     }
-    // 3.
+    // The country headers.
     if (const CKVCountry* shown = GetShownCountry())
         DrawCountryHeader(*back, *shown, GetText(GetView() == kAllianceView ? "DIP_CURR_ALL" : "DIP_CURR_REL"), "",
                           at.x + 112, at.y + 73);
@@ -1062,9 +1062,9 @@ int CDiplomacyWindow::Draw(std::int32_t pass) {
             DrawCountryHeader(*back, *target, GetText("DIP_SENDDIPLO"),
                               GetText(GetView() == kRelationView ? "DIP_MODREL" : "DIP_MODALL"),
                               extra->GetPosition().x + 112, extra->GetPosition().y + 17);
-    // 4.
+    // The go-to button.
     if (target != nullptr) goto_->Draw(pass);
-    // 5.
+    // The confirmation box.
     if (mode_ == kConfirming) {
         confirm_->SetTargetImage(back);
         confirm_->Draw(pass);

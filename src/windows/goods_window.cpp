@@ -125,7 +125,7 @@ void CGoodsWindow::ShowGoods() {
         player->SetStatusInfo(good != nullptr ? GetGoodsDisplayName(*good) : "");
     }
     if (good == nullptr) return;
-    // 2.
+    // The picture, and the rows' values.
     picture_->SetImageFile(good->picture.empty() ? "gfx\\empty.bmp" : good->picture.c_str());
     picture_->SetFrameCount(1);
     if (CImageNode* image = picture_->GetImage()) image->SetPalette(GetPalette(kGoodsPalette));
@@ -159,7 +159,7 @@ void CGoodsWindow::ShowGoods() {
         for (std::int32_t row = 0; row < kRowCount; ++row)
             if (kGoodsRows[row].hiddenForInflation) FormatIntoString(rows_[row], sizeof rows_[row], "%s", GetText("GW_NA"));
 
-    // 3.
+    // The name and the rows.
     CImageNode* back = GetImage();
     if (back == nullptr) return;
     char upper[256];
@@ -219,21 +219,21 @@ int CGoodsWindow::HandleEvent(CKVEvent* event) {
     if (event == nullptr || player == nullptr) return CInformationWindow::HandleEvent(event);
     const Point at = GetPosition();
     back_->SetPosition(at.x + 112 - back_->GetWidth() / 2, at.y + 319);
-    // 1.
+    // Back.
     const int answer = back_->HandleEvent(event);
     if (GoodsWindowTakeClick(*back_)) {
         ShowPlayerPanel(player, kGoodsWindowEmptyPanel);
         return answer != 0 ? answer : 3;
     }
     if (answer != 0) return answer;
-    // 2.
+    // A click on the map in the goods or province mode.
     const std::int32_t mode = GetCurrentMapMode();
     if ((mode == kGoodsMapMode || mode == kProvinceMapMode) && event->GetType() == _CKVEVT_MOUSELBUP_) {
         const auto& input = static_cast<CKVInputEvent*>(event)->GetRecord();
         if (!player->IsPointOverInterface(input.x, input.y))
             if (const int taken = HandleMapClick(input.x, input.y); taken != 0) return taken;
     }
-    // 3.
+    // The base window's own events.
     return CInformationWindow::HandleEvent(event);
 }
 
@@ -241,7 +241,7 @@ const char* CGoodsWindow::RollOverText(std::int32_t x, std::int32_t y) {
     const CGoods* good = GetShownGoods();
     const CKVCountry* country = GetOwner();
     if (good == nullptr || country == nullptr) return nullptr;
-    // 1.
+    // The picture: the goods' description.
     if (picture_->HitTest(x, y)) {
         FormatIntoString(text_, sizeof text_, "%s", GetGoodsDescription(*good));
         return text_;
@@ -249,7 +249,7 @@ const char* CGoodsWindow::RollOverText(std::int32_t x, std::int32_t y) {
     const Point at = GetPosition();
     const std::int32_t rx = x - at.x;
     const std::int32_t ry = y - at.y;
-    // 2, 3.
+    // Nothing outside the rows; inflation for gold.
     if (rx < 0 || rx > GetWidth() || ry < 90) return nullptr;
     if (good->inflation != 0 && ry < 319) {
         FormatIntoString(text_, sizeof text_, "%s", GetText("GW_I_INFLATION"));
@@ -260,7 +260,7 @@ const char* CGoodsWindow::RollOverText(std::int32_t x, std::int32_t y) {
                              : good->base_price > 10 ? "GW_I_PRICE_H"
                              : good->base_price > 5  ? "GW_I_PRICE_M"
                                                      : "GW_I_PRICE_L";
-    // 4.
+    // The row under the cursor.
     if (ry < 104) {
         FormatArgsTemplate(text_, sizeof text_, GetText("GW_I_BASICPRICE"), {name, GetText(priceClass)});
     } else if (ry < 118) {

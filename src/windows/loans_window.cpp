@@ -94,15 +94,15 @@ bool CLoansWindow::CanOffer() const {
 
 int CLoansWindow::HandleEvent(CKVEvent* event) {
     CKVPlayer* player = GetOwner();
-    // 1.
+    // At most half the treasury may be lent.
     maxima_[kAmount] = player != nullptr ? static_cast<std::int32_t>(std::trunc(player->treasury)) / 2 : 0;
-    // 2.
+    // Back.
     int answer = back_->HandleEvent(event);
     if (back_->clicked != 0) {
         Close();
         return answer;
     }
-    // 3.
+    // The up and down buttons, each value held between 1 and its maximum.
     for (std::size_t k = 0; k < kValueCount; ++k) {
         if (answer == kEventNotTaken) {
             answer = up_[k]->HandleEvent(event);
@@ -114,7 +114,7 @@ int CLoansWindow::HandleEvent(CKVEvent* event) {
         }
         values_[k] = std::max(std::min(values_[k], maxima_[k]), 1);
     }
-    // 4.
+    // Offer, only when a loan can be offered.
     offerEnabled_ = CanOffer() ? 1 : 0;
     if (CKVInterfaceBaseBtn* button = OfferButton(); button != nullptr && button->handler == this) {
         button->Enable();

@@ -65,11 +65,11 @@ CKVMission* CMissionWindow::GetShownMission() const { return shown_ == kNullID ?
 void CMissionWindow::Refresh() {
     CKVPlayer* player = GetOwner();
     if (player == nullptr) return;
-    // 1, 2.
+    // The status bar's title; no details shown.
     player->SetStatusTitle(GetText("HEAD_MIS"));
     player->SetStatusInfo("");
     ShowMissionDetails(nullptr);
-    // 3.
+    // Accept up, Back placed, the lists rebuilt.
     accept_->state = 0;
     accept_->ShowPlain();
     const Point at = GetPosition();
@@ -82,10 +82,10 @@ void CMissionWindow::Rebuild() {
     const Point at = GetPosition();
     const CFont* font = GetFont("14.bmp");
     const std::int32_t line = font != nullptr ? font->GetLineHeight() : 14;
-    // 4.
+    // The current and the available missions' lists.
     current_ = MakeList(128, 4 * line, at.x + 32, at.y + 42);
     available_ = MakeList(128, 157, at.x + 32, at.y + 136);
-    // 5.
+    // Missions on offer are available.
     if (player->missionlist != nullptr)
         for (auto* node = player->missionlist->GetHead(); node != nullptr; node = node->next) {
             if (node->deleted) continue;
@@ -118,7 +118,7 @@ void CMissionWindow::OnHide() {
 void CMissionWindow::ShowMissionDetails(const CKVMission* mission) {
     CKVPlayer* player = GetOwner();
     CSprite* extra = player != nullptr ? player->GetExtraPanel() : nullptr;
-    // 1.
+    // The side picture reset; no details shown.
     if (extra != nullptr) {
         extra->SetImageFile(GetInterfaceImagePath("iw_extra.bmp").c_str());
         extra->SetFrameCount(1);  // the whole panel, not the frame of the picture before
@@ -126,12 +126,12 @@ void CMissionWindow::ShowMissionDetails(const CKVMission* mission) {
     description_.reset();
     title_.reset();
     shown_ = kNullID;
-    // 2.
+    // Without a mission the side picture is parked off the screen.
     if (mission == nullptr) {
         if (extra != nullptr) extra->SetPosition(-10 - extra->GetWidth(), -10 - extra->GetHeight());
         return;
     }
-    // 3.
+    // Its rewards, penalties and deadline (five years when none is set), beside the window.
     shown_ = mission->GetID();
     success_ = mission->vpvalue;
     failure_ = mission->penvalue;
@@ -144,7 +144,7 @@ void CMissionWindow::ShowMissionDetails(const CKVMission* mission) {
     const std::int32_t extraWidth = extra != nullptr ? extra->GetWidth() : GetWidth();
     const Point corner{at.x + GetWidth(), at.y};
     if (extra != nullptr) extra->SetPosition(corner.x, corner.y);
-    // 4.
+    // Its description and title.
     description_ = std::make_unique<CNewListBox>(extraWidth - 48, 192, 0);
     description_->font = GetFont("14.bmp");
     description_->SetTarget(CVideo::GetBackBuffer());
@@ -180,7 +180,7 @@ void CMissionWindow::JudgeAccept() {
 int CMissionWindow::HandleEvent(CKVEvent* event) {
     CKVPlayer* player = GetOwner();
     if (event == nullptr || player == nullptr || current_ == nullptr) return CInformationWindow::HandleEvent(event);
-    // 1.
+    // Back.
     int answer = back_->HandleEvent(event);
     if (MissionWindowTakeClick(*back_)) {
         ShowPlayerPanel(player, kMissionWindowEmptyPanel);
@@ -188,7 +188,7 @@ int CMissionWindow::HandleEvent(CKVEvent* event) {
     }
     if (answer != 0) return answer;
     if (shown_ != kNullID) {
-        // 2.
+        // The details: their lists and Close.
         PlaceDetails();
         if (description_ != nullptr) answer = description_->HandleEvent(event);
         if (answer == 0 && title_ != nullptr) answer = title_->HandleEvent(event);
@@ -197,7 +197,7 @@ int CMissionWindow::HandleEvent(CKVEvent* event) {
             ShowPlayerPanel(player, kPanel);
             return 3;
         }
-        // 3.
+        // Accept the mission selected.
         JudgeAccept();
         if (answer == 0) answer = accept_->HandleEvent(event);
         if (MissionWindowTakeClick(*accept_)) {
@@ -212,7 +212,7 @@ int CMissionWindow::HandleEvent(CKVEvent* event) {
         }
         if (answer != 0) return answer;
     }
-    // 4, 5.
+    // The lists: a click shows the mission and clears the other list's selection.
     CNewListBox* lists[2] = {current_.get(), available_.get()};
     for (std::int32_t k = 0; k < 2; ++k) {
         CNewListBox* list = lists[k];
@@ -225,7 +225,7 @@ int CMissionWindow::HandleEvent(CKVEvent* event) {
         }
         if (answer != 0) return answer;
     }
-    // 6.
+    // The base window's own events.
     return CInformationWindow::HandleEvent(event);
 }
 

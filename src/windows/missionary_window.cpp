@@ -120,7 +120,7 @@ int CMissionaryWindow::Draw(std::int32_t pass) {
     const std::int32_t id = GetShownProvince();
     const CProvince* province = MissionaryValidProvince(id);
     const bool known = province != nullptr && province->IsKnownTo(player->GetIndex());
-    // 1.
+    // The status bar: the province when it is known land.
     if (known && province->IsLand()) {
         player->SetStatusTitle(GetText("HEAD_MSW"));
         player->SetStatusInfo(province->GetName());
@@ -128,7 +128,7 @@ int CMissionaryWindow::Draw(std::int32_t pass) {
         player->SetStatusTitle("");
         player->SetStatusInfo("");
     }
-    // 2.
+    // A province without owner, or unknown, shows the placement overlay alone.
     overlayOnly_ = province == nullptr || province->GetOwner() == nullptr || !known;
     if (overlayOnly_) {
         CSprite& overlay = GetPlacementOverlay(1);
@@ -138,7 +138,7 @@ int CMissionaryWindow::Draw(std::int32_t pass) {
         back_->Draw(pass);
         return 0;
     }
-    // 3.
+    // The panel, our state religion's picture and the missionary.
     CSprite::Draw(pass);
     if (const ReligionRecord* state = GetReligionRecord(player->GetReligion()); state != nullptr && state->picture) {
         state->picture->SetPosition(at.x + 22, at.y + 48);
@@ -158,7 +158,7 @@ int CMissionaryWindow::Draw(std::int32_t pass) {
         religion->picture->SetPosition(at.x + 112 - religion->picture->GetFrameWidth() / 2, at.y + 128);
         religion->picture->Draw(pass);
     }
-    // 4, 5.
+    // The population and the texts.
     if (const CKVCity* city = province->GetCity())
         FormatIntoString(population_, sizeof population_, "%d", static_cast<int>(std::trunc(city->GetPopulation())));
     else
@@ -195,7 +195,7 @@ int CMissionaryWindow::Draw(std::int32_t pass) {
             font->DrawRight(line.value, at.x + 200, at.y + line.y, *screen, info);
         }
     }
-    // 6, 7.
+    // Send once a province is chosen, and Back.
     if (target_ != 0) send_->Draw(pass);
     back_->Draw(pass);
     return 0;
@@ -205,14 +205,14 @@ int CMissionaryWindow::HandleEvent(CKVEvent* event) {
     CKVPlayer* player = GetOwner();
     if (event == nullptr || player == nullptr) return CInformationWindow::HandleEvent(event);
     PlaceButtons();
-    // 1.
+    // Back.
     int answer = back_->HandleEvent(event);
     if (MissionaryTakeClick(*back_)) {
         ShowPlayerPanel(player, kMissionaryWindowEmptyPanel);
         return 3;
     }
     if (answer != 0) return answer;
-    // 2, 3.
+    // Send a missionary, when the player may.
     if (target_ != 0) {
         send_->Enable();
         if (!player->MaySendMissionary(target_)) send_->Disable();
@@ -224,7 +224,7 @@ int CMissionaryWindow::HandleEvent(CKVEvent* event) {
         }
         if (answer != 0) return answer;
     }
-    // 4.
+    // A click on the map chooses a known land province with an owner.
     if (event->GetType() == _CKVEVT_MOUSELBUP_) {
         const auto& input = static_cast<CKVInputEvent*>(event)->GetRecord();
         if (input.x > GetPosition().x + GetWidth()) {

@@ -410,7 +410,7 @@ int CHProvinceWindow::HandleEvent(CKVEvent* event) {
             return 3;
         }
     }
-    // 7.
+    // Back and goods answers first, then the base window's own events.
     if (backAnswer != 0) return backAnswer;
     if (goodsAnswer != 0) return goodsAnswer;
     return CInformationWindow::HandleEvent(event);

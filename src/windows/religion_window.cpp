@@ -137,7 +137,7 @@ void CReligionWindow::Refresh() {
     CKVCountry* country = Country();
     CKVPlayer* player = GetOwner();
     if (country == nullptr || player == nullptr) return;
-    // 1.
+    // The lists start empty at the country's state religion.
     conversionCount_ = 0;
     toleranceCount_ = 0;
     conversionScroll_ = 0;
@@ -145,24 +145,24 @@ void CReligionWindow::Refresh() {
     const std::int32_t state = country->GetReligion();
     ownTolerance_ = LookupToleranceReligion(state, state);
     religionAtRefresh_ = state;
-    // 2.
+    // The choice, the lists and the balance afresh; the status bar's title and caption.
     choice_ = std::make_unique<CNewRadioButton>();
     choices_.clear();
     toleranceList_.clear();
     balance_.RemoveAll();
     player->SetStatusTitle(country->GetName());
     player->SetStatusInfo(GetText("HEAD_REL"));
-    // 3.
+    // The picture and the layout.
     ReloadImage();
     Place();
-    // 4.
+    // The state religion is the first choice.
     const Point at = GetPosition();
     choice_->SetOffset(0, 0);
     choice_->AddButton(ReligionPicture("ibb\\btn_radio.bmp").c_str(), state, at.x + 22, at.y + 34);
     choices_.push_back(state);
     conversionCount_ = 1;
     choice_->SetSelected(state);
-    // 5.
+    // Its name, and its own tolerance slider first in the balance.
     CFont* plain = GetFont("14.bmp");
     CFont* bold = GetFont("14bold.bmp");
     const std::int32_t standard = ReligionColour("standard");
@@ -174,7 +174,7 @@ void CReligionWindow::Refresh() {
         balance_.AddTail(own);
         own->SetPosition(at.x + 46, at.y + 120);
     }
-    // 7.
+    // The sliders show the tolerances; the allowed conversions and the tolerances shown are listed.
     const std::int32_t count = static_cast<std::int32_t>(sliders_.size());
     const CKVReligion& religion = country->GetReligionState();
     for (std::int32_t i = 0; i < count; ++i) {
@@ -192,7 +192,7 @@ void CReligionWindow::Refresh() {
     }
     LayOutConversion();
     LayOutTolerance();
-    // 8.
+    // The scroll buttons, where a list is longer than its rows.
     if (conversionCount_ > kConversionRows) {
         conversionUp_->SetPosition(at.x + 185, at.y + 32);
         conversionDown_->SetPosition(at.x + 185, at.y + 62);
@@ -211,12 +211,12 @@ void CReligionWindow::Refresh() {
         OffScreen(*toleranceUp_);
         OffScreen(*toleranceDown_);
     }
-    // 9.
+    // The titles.
     if (GetImage() != nullptr && bold != nullptr) {
         bold->DrawCentred(GetText("RELWSTATE"), GetWidth() / 2, 16, *GetImage(), standard);
         bold->DrawCentred(GetText("RELWTOLERANCE"), GetWidth() / 2, 91, *GetImage(), standard);
     }
-    // 10.
+    // The religion map mode.
     player->PushMapMode();
     if (HasProvinceArray()) SetMapMode(player->GetIndex(), kReligionMapMode);
     player->RequestMapRefresh();
@@ -282,21 +282,21 @@ int CReligionWindow::ScrollList(CKVEvent* event, CKVBtn& up, CKVBtn& down, std::
 int CReligionWindow::HandleEvent(CKVEvent* event) {
     CKVCountry* country = Country();
     if (country == nullptr) return CInformationWindow::HandleEvent(event);
-    // 1.
+    // The choice of religion.
     int a = choice_->HandleEvent(event);
-    // 2, 4.
+    // The buttons follow the choice and the country's means.
     JudgeButtons();
-    // 3.
+    // Convert.
     if (a == kEventNotTaken) {
         a = convert_->HandleEvent(event);
         if (convert_->clicked != 0) AskConversion();
     }
-    // 4.
+    // Ask to be the defender of the faith.
     if (a == kEventNotTaken) {
         a = defender_->HandleEvent(event);
         if (defender_->clicked != 0) country->SendReqDof();
     }
-    // 5.
+    // Close.
     if (a == kEventNotTaken) {
         a = close_->HandleEvent(event);
         if (close_->clicked != 0) {
@@ -304,21 +304,21 @@ int CReligionWindow::HandleEvent(CKVEvent* event) {
             return a != kEventNotTaken ? a : kEventTaken;
         }
     }
-    // 6.
+    // Scrolling the lists.
     if (a == kEventNotTaken && conversionCount_ > kConversionRows)
         a = ScrollList(event, *conversionUp_, *conversionDown_, conversionScroll_, conversionCount_, kConversionRows,
                        true);
     if (a == kEventNotTaken && toleranceCount_ > kToleranceRows)
         a = ScrollList(event, *toleranceUp_, *toleranceDown_, toleranceScroll_, toleranceCount_, kToleranceRows,
                        false);
-    // 7.
+    // The sliders.
     for (auto& slider : sliders_) {
         if (a != kEventNotTaken) break;
         a = slider->HandleEvent(event);
     }
-    // 8.
+    // The sliders are kept in balance.
     balance_.Balance();
-    // 9.
+    // The base window's own events.
     if (a != kEventNotTaken) return a;
     return CInformationWindow::HandleEvent(event);
 }

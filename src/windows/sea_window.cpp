@@ -182,7 +182,7 @@ int CSeaWindow::HandleEvent(CKVEvent* event) {
         ShowPlayerPanel(GetOwner(), 0);
         return 0;
     }
-    // 2.
+    // The weather picture follows the month.
     if (event->GetType() == _CKVEVT_TIMER_MONTH_) UpdateWeatherPicture();
     // 3. Privateers, while the pirates country is in play.
     if (GetCountryByIndex(GetPiratesCountryIndex()) != nullptr) {
