@@ -207,7 +207,7 @@ CFEEndGame::CFEEndGame(std::int32_t localCountry)
         }
         buttons_->SetSelected(kEndGameTotal);
     }
-    // 3.
+    // The total is shown first; the session closes.
     SelectCategory(kEndGameTotal);
     CNetwork::CloseSessionIfOpen();
 }
@@ -281,7 +281,7 @@ int CFEEndGame::Draw(std::int32_t pass) {
     const ShellSettings& settings = GetShellSettings();
     const std::int32_t ox = settings.ScreenOffsetX;
     const std::int32_t oy = settings.ScreenOffsetY;
-    // 1.
+    // The category buttons, or the rule without them.
     if (buttons_ != nullptr) {
         buttons_->SetTarget(back);
         buttons_->Draw(pass);
@@ -307,10 +307,10 @@ int CFEEndGame::Draw(std::int32_t pass) {
     if (ranking_.extraCountry >= 0)
         rows.push_back({ranking_.extraCountry, ranking_.extraValue, kExtraShieldY - kFirstShieldY,
                         GetShield(GetShieldCount() - 1)});
-    // 2.
+    // The rows.
     for (const Row& row : rows) DrawRow(*back, row.country, row.value, row.top, row.shield);
 
-    // 3.
+    // The column headers.
     const std::int32_t columns = ranking_.columns;
     if (font14_ != nullptr) {
         const std::int32_t standard = GetInterfaceColour(kColourStandard);
@@ -321,7 +321,7 @@ int CFEEndGame::Draw(std::int32_t pass) {
                 font14_->DrawLeft(GetText(key), ox + headerX[static_cast<std::size_t>(c)], oy + kHeaderY, *back, standard);
     }
 
-    // 4.
+    // The bars, each scaled to its column's largest value.
     if (bar_ == nullptr) return 0;
     bar_->SetTarget(back);
     const auto barX = EndGameBarX(columns);
@@ -357,13 +357,13 @@ void CFrontEndGameOver::AttachTable(std::unique_ptr<CFEEndGame> table) { table_ 
 void CFrontEndGameOver::SetEndText(const char* text) { endText_ = text != nullptr ? text : ""; }
 
 int CFrontEndGameOver::HandleEvent(CKVEvent* event) {
-    // 1.
+    // OK stays in its place.
     const ShellSettings& settings = GetShellSettings();
     ok_->SetPosition(settings.ScreenOffsetX + kOKX, settings.ScreenOffsetY + kOKY);
-    // 2.
+    // The input guard.
     if (RunInputGuard()) return 3;
     if (event == nullptr) return 0;
-    // 3.
+    // OK closes the session and goes on; the table takes the rest.
     const int answer = ok_->HandleEvent(event);
     if (answer == 0) {
         if (table_ != nullptr) table_->HandleEvent(event);

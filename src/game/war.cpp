@@ -323,21 +323,21 @@ void NarrowSides(const CKVWar& war, std::int32_t& x, std::int32_t& y) {
 
 std::int32_t CKVWar::GetWarScoreFor(std::int32_t c, std::int32_t x, std::int32_t y) const {
     if (!HasBothSides()) return 0;
-    // 1 to 3.
+    // A country occupied whole scores 100 for each occupation.
     std::int32_t s = 1;
     const std::int32_t occupied = SeenBy(*this, c, x, y, s);
     if (occupied != 0) return 100 * occupied * s;
-    // 4.
+    // The sides' scores, within the table's bounds.
     std::int32_t e = s * SumAttackerScores(x, y) - s * SumDefenderScores(y, x);
     e = std::clamp(e, -kMaxScoreCell, kMaxScoreCell);
-    // 5.
+    // The sides narrowed to the two countries.
     NarrowSides(*this, x, y);
-    // 6.
+    // The value of land each side holds of the other.
     const std::vector<std::int32_t> xs = CountriesOf(x, attackers.get());
     const std::vector<std::int32_t> ys = CountriesOf(y, defenders.get());
     e -= s * HeldValue(ys, xs);
     e += s * HeldValue(xs, ys);
-    // 7.
+    // Within 99 either way.
     return std::clamp(e, -99, 99);
 }
 

@@ -232,15 +232,15 @@ void DeleteRegisteredLeaders() {
 }
 
 bool RegisterLeader(CKVLeader* leader) {
-    // 1, 2.
+    // A free entry, refused when the identity is already used.
     CKVLeader** entry =
         FreeEntry(leader, "A leader", "Attempting to create a leader with a leader-id (%d) that is already used.");
     if (entry == nullptr) return false;
-    // 3.
+    // The leader enters the table.
     Enter(entry, leader);
-    // 4.
+    // Only the authority schedules.
     if (!IsAuthority()) return true;
-    // 5.
+    // Its arrival on its start date, and its death day drawn when undated.
     const GameDate today = GetCurrentDate();
     if (IsDateBefore(today, leader->deathdate) && leader->scheduled == 0 && leader->dormant == 0) {
         auto* arrive = new CKVLeaderEvent(_CKVEVT_ARRIVE_LEADER_, kLeaderServerID);
@@ -249,7 +249,7 @@ bool RegisterLeader(CKVLeader* leader) {
         leader->scheduled = 1;
         RandomiseUndatedDay(leader->deathdate);
     }
-    // 6.
+    // Its replacement at its death.
     auto* death = new CKVRequestReplacementLeaderEvent();
     death->GetRecord().country = leader->countryIndex;
     death->GetRecord().leader = leader->CIdentity::GetID();
@@ -363,7 +363,7 @@ void CKVLeader::ActivateOnUnit(const CKVID& unit) {
 
 void CreateRandomMonarch(CKVCountry& country) {
     if (!IsAuthority()) return;
-    // 1.
+    // A random monarch of the country's names, with the dates of its reign.
     auto* monarch = new CKVRandomMonarch();
     monarch->SetName(PickLeaderName(country.GetIndex()).c_str());
     monarch->CIdentity::SetID(NewDynamicID());
@@ -373,12 +373,12 @@ void CreateRandomMonarch(CKVCountry& country) {
     monarch->country = &country;
     // 4, before the others hear of it, so that they keep the same reign.
     RandomiseUndatedDay(monarch->deathdate);
-    // 2.
+    // Every machine hears of it.
     SendEventNow(new CKVCreateMonarchEvent(country.GetID(), *monarch));
-    // 3.
+    // It replaces the old monarch.
     delete country.monarch;
     country.monarch = monarch;
-    // 5.
+    // Its succession is scheduled.
     ScheduleMonarchSuccession(country, *monarch);
 }
 
@@ -420,14 +420,14 @@ const std::vector<std::string>& GetLeaderNames(std::int32_t country) {
 // ---- Arrivals ----------------------------------------------------------------------
 
 void ArriveLeader(const CKVID& id) {
-    // 1.
+    // A leader still dormant, or of a country gone, does not arrive.
     CKVLeader* leader = ResolveLeader(id);
     if (leader == nullptr || leader->dormant != 0) return;
     CKVCountry* country = LeaderServerCountryAt(leader->countryIndex);
     if (country == nullptr) return;
-    // 2.
+    // It belongs to its country.
     leader->country = country;
-    // 3.
+    // It takes a unit, and the computer players hear of it.
     const CKVID unit = PlaceArrivingLeader(*leader);
     if (unit == kNullID) return;
     leader->ActivateOnUnit(unit);
@@ -482,17 +482,17 @@ std::int32_t FindLeaderProvince(const CKVLeader& leader, std::int32_t location) 
     const CKVCountry* c = leader.country;
     const CProvince* here = LeaderServerProvinceAt(location);
     if (c == nullptr || here == nullptr) return c != nullptr ? c->capital : 0;
-    // 1.
+    // Here, when at sea, in a city of ours, or with our unit.
     if (!here->IsLand() || HoldsCity(*c, location) || HasUnitOf(*c, location)) return location;
-    // 2.
+    // A neighbour with a city of ours.
     for (std::int32_t i = 0; i < here->GetNeighbourCount(); ++i)
         if (HoldsCity(*c, here->GetNeighbour(i))) return here->GetNeighbour(i);
-    // 3.
+    // A city of ours in the same area.
     for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
         const CProvince* p = GetProvince(id);
         if (p != nullptr && p->GetArea() == here->GetArea() && HoldsCity(*c, id)) return id;
     }
-    // 4.
+    // The nearest city we control, else the capital.
     std::int32_t nearest = c->capital;
     double distance = 12345678.0;
     c->controlledprovinces.ForEach([&](std::int32_t id) {

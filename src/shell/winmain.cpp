@@ -501,7 +501,7 @@ int StartProgram() {
     ReadShellSettings();
     CreateModFolders();
 
-    // 4 to 6.
+    // The text, map and game databases.
     LoadDatabases();
 
     // 7. The window.
@@ -527,7 +527,7 @@ int StartProgram() {
     SetIntroMovieScreen(&g_objects->movieScreen);
     if (StartupQuitAsked("display")) return AbandonStartup();
 
-    // 10, 11.
+    // The first screen; start-up may be given up there.
     ShowFirstScreen();
     if (StartupQuitAsked("first screen")) return AbandonStartup();
 
@@ -552,7 +552,7 @@ int StartProgram() {
     // 14. The network object; no session is open yet.
     CreateNetwork();
 
-    // 15 to 23.
+    // The interface: windows, panels, pictures and cursors.
     if (!BuildInterface(bar.get())) return abandon();
 
     // 24. The front end's main page and the select pointer.
@@ -667,7 +667,7 @@ void ShutdownGame() {
     SaveConfig();
     CloseOptionsMenu();
     delete GetCurrentGame();
-    // 4 to 8.
+    // Music, the players, open windows, the intro movie, message history and the front end.
     DeleteMusicPlayer();
     DestroyPlayerInfoList();
     // Message boxes still open go with the interface root's windows.
@@ -675,19 +675,19 @@ void ShutdownGame() {
     ReleaseIntroMovie(GetIntroMovie());
     DestroyMessageHistoryList();
     if (g_objects->frontEnd) g_objects->frontEnd->ClosePage();
-    // 9 to 11.
+    // Button pictures, leader names, sound, the console and the go-to box.
     FreeTextButtonPictures();
     ClearLeaderNames();
     DestroySoundDevice();
     DestroyConsole();
     DestroyGotoBox();
-    // 12, 13.
+    // The map and the interface root.
     if (g_objects->gameMap) {
         DestroyMapData();
         g_objects->gameMap.reset();
     }
     g_objects->interfaceRoot.reset();
-    // 14 to 17.
+    // Frames, mission lists, front end pictures, row buffers, the display list and the global object.
     FreeWindowFrameSets();
     FreeMissionCandidateLists();
     FreeFrontEndImages();
@@ -697,7 +697,7 @@ void ShutdownGame() {
         g_objects->global->Release();
         g_objects->global.reset();
     }
-    // 18.
+    // Geography, religions and cultures.
     DestroyGeographyDB();
     DestroyReligionDB();
     DestroyReligionFlags();
@@ -715,12 +715,12 @@ void ShutdownGame() {
     ReleaseVideoDevice();
     g_objects->video.reset();
     DestroyPaletteDatabase();
-    // 22, 23.
+    // Input, the network and the local client.
     ReleaseInputDevice();
     GetScheduler().DropInputEvents();
     DestroyNetwork();
     DestroyLocalClient();
-    // 24, 25.
+    // Combat tables, controllers, countries, technology groups, colours, defines and the system object.
     DestroyCombatTables();
     FreeControllerKinds();
     DestroyCountryDB();
