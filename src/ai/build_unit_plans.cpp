@@ -89,7 +89,7 @@ ArmySetup ComputeArmySetup(const ArmySetupInputs& in) {
         in.pendingInfantry / 4 < in.pendingCavalry)
         cavalry /= 4;
     if (in.pendingInfantry / 1000 < in.pendingArtillery) artillery /= 4;
-    // 5. An infantry strength of 0 (a level without values) builds none.
+    // An infantry strength of 0 (a level without values) builds none.
     std::int32_t infantry = 0;
     if (inf > 0.0f)
         infantry = RoundToStep(
@@ -132,7 +132,7 @@ BatchFit FitBatch(UnitTriple batch, const UnitTriple& sizes, std::int32_t capaci
         fit.cost = 0.0f;
         return fit;
     }
-    // 5. An infantry step without a price buys nothing more.
+    // An infantry step without a price buys nothing more.
     const float left = held - c;
     if (left > 1.0f && spare > 0 && sizes[kInf] > 0) {
         const float step = cost({sizes[kInf], 0, 0});
@@ -353,7 +353,7 @@ void CAIBuildUnitPlan::Execute() {
         return;
     }
     batch_ = fit.batch;
-    // 6. Provinces queued behind this one lose their batch: they go back.
+    // Provinces queued behind this one lose their batch: they go back.
     std::vector<CProvince*> behind;
     ready_.ForEach([&](CProvince* q) {
         if (q != p) behind.push_back(q);

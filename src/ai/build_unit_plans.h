@@ -60,7 +60,7 @@ struct ArmySetup {
 };
 ArmySetup ComputeArmySetup(const ArmySetupInputs& in);
 
-// A batch fitted to the province and the money (the order's steps 3 to 5):
+// A batch fitted to the province and the money, before the order goes:
 // the batch (men, men, pieces or ships) is cut to the capacity (infantry
 // first), then when its cost is more than the money committed the
 // difference is asked for; else it is cut to the money held (artillery

@@ -78,7 +78,7 @@ InvestmentShares ComputeInvestmentShares(const InvestmentTerms& t) {
     } else if (inc < 40.0f) {
         tr *= 0.4f;
     }
-    // 4. A negative inflation counts as the 0 the king lifts it to.
+    // A negative inflation counts as the 0 the king lifts it to.
     if (tr == 0.0f && inc > 50.0f && !(t.inflation > 0.0f)) tr = t.yearlyInflationReduction / 12.0f;
     // Scaled by the share of our land we control.
     if (t.owned > 1) {
@@ -213,7 +213,7 @@ InvestmentTerms GatherInvestmentTerms(CAIKing& king) {
     t.atWar = EconomyAtWar(*country);
     t.treasury = country->treasury;
     t.inflation = country->inflation;
-    // Only step 4 of the shares reads it, and only then (it walks the
+    // Only the inflation term of the shares reads it, and only then (it walks the
     // cities).
     if (t.income > 50.0f && !(t.inflation > 0.0f)) t.yearlyInflationReduction = country->GetYearlyInflationReduction();
     t.owned = country->ownedprovinces.GetCount();
@@ -419,7 +419,7 @@ std::vector<float> ToleranceTargets(const ToleranceTerms& t) {
         const std::int32_t s = t.sharesWith[r];
         return s >= 0 && static_cast<std::size_t>(s) < n ? static_cast<std::size_t>(s) : r;
     };
-    // 4. The religion a tolerance is shared with takes the larger target of
+    // The religion a tolerance is shared with takes the larger target of
     // the two; every religion sharing it then takes its target.
     for (std::size_t r = 0; r < n; ++r)
         if (const std::size_t s = shared(r); s != r) target[s] = std::max(target[s], target[r]);

@@ -335,7 +335,7 @@ void CAIExpansionMinister::OnTick(std::int32_t /*value*/) {
     ScheduleAITick(this, 20 + RandomBelow(20), 0);
     // Nothing more for a country without the wish to expand.
     if (country == nullptr || country->preferences == nullptr || country->preferences->expansion < 1) return;
-    // 3. The settler plans look whether they can go now, then every plan
+    // The settler plans look whether they can go now, then every plan
     // is counted by its type. One walk of the list counts the plans; only
     // where it met a settler plan (whose look may end it and start
     // another) are the settlers asked, on a copy of the list, and the
@@ -558,7 +558,7 @@ void CAIExpansionMinister::StartSettlerPlan(std::int32_t id, bool trader) {
     CKVCountry* country = GetOwner();
     CAIKing* king = GetKing();
     if (id == 0 || country == nullptr || king == nullptr) return;
-    // 1. Without the technology the other kind goes, if it may.
+    // Without the technology the other kind goes, if it may.
     const bool own = trader ? TradingPostTechnology() : ColonistTechnology();
     if (!own) {
         const bool other = trader ? ColonistTechnology() : TradingPostTechnology();

@@ -254,7 +254,7 @@ void CAISettlerPlan::OnTick(std::int32_t /*value*/) {
     }
     // The next tick.
     ScheduleAITick(this, 30 + RandomBelow(20), 0);
-    // 4. (the trader counts the month number alone)
+    // Funded after long waiting (the trader counts the month number alone).
     const std::int32_t waited = trader_ ? today.GetMonth() - start.GetMonth()
                                         : MonthsBetween(start.GetYear(), start.GetMonth(), today.GetYear(),
                                                         today.GetMonth());
@@ -532,7 +532,7 @@ void CAIExploreProvincePlan::RateProvince(std::int32_t provinceId) {
 void CAIExploreProvincePlan::OnReachedTarget(CKVUnit* army) {
     const CProvince* place = army != nullptr ? GetProvince(army->location) : nullptr;
     const CProvince* target = GetProvince(target_);
-    // 1. The natives may take the visit amiss.
+    // The natives may take the visit amiss.
     if (army != nullptr && place != nullptr && target != nullptr && army->route.IsEmpty() &&
         GetCarrierOf(*army) == nullptr && place->GetNatives() > 0 && target->GetTolerance() > 1) {
         const float men = static_cast<float>(place->GetNatives()) * NativesPerPoint();

@@ -212,7 +212,7 @@ void CAISendMerchantPlan::Recheck() {
         if (CAIKing* king = GetKing()) king->RequestMoney(this, more);
         return;
     }
-    // 4. The merchants reach the domestic server at the start of the next
+    // The merchants reach the domestic server at the start of the next
     // frame, as a player's do.
     if (!country->CanSendMerchant(province_) || moneyNeeded_ < merchants_ * cost) {
         Cancel();

@@ -735,7 +735,7 @@ void CAIForeignMinister::DecideAlliances() {
         }
         return;
     }
-    // 2. The best candidate itself is needed only when the offer is drawn
+    // The best candidate itself is needed only when the offer is drawn
     // (the score reads the game and changes nothing, so it is the same
     // after the draw).
     if (!HasAllianceCandidate()) return;

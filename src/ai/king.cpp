@@ -341,7 +341,7 @@ void CAIKing::Start() {
     AddDiplomats(country->diplomats);
     // The agent starts.
     CAIAgent::Start();
-    // 6. The ministers: the financial minister (not kept: it ends with
+    // The ministers: the financial minister (not kept: it ends with
     // the other children), the expansion minister, the architect and last
     // the foreign minister.
     auto* financial = new CAIFinancialMinister(country, this);
@@ -633,7 +633,7 @@ void CAIKing::PlanArmyBuild() {
                                  std::max<std::int64_t>(0, cavalryTarget_ - cavalry) +
                                  std::max<std::int64_t>(0, artilleryTarget_ - artillery);
     if (deficit == 0 || IsArmyAtLimit()) return;
-    // 2. A set-up that finds nothing to build starts no plan.
+    // A set-up that finds nothing to build starts no plan.
     auto* plan = new CAIBuildArmyPlan(this);
     plan->SetParent(this);
     plan->Setup(static_cast<float>(deficit), 0, 0, 1.0f, 0.75f, RecruitingProvince(*country));
@@ -852,7 +852,7 @@ void CAIKing::ServeRequests(std::int32_t kind) {
     // Waiting ticks are cleared.
     pendingTicks_[kind] = 0;
     std::vector<CAIRequest*>& list = requests_[kind].items_;
-    // 2. A value kind whose pool is empty and that no plan holds serves
+    // A value kind whose pool is empty and that no plan holds serves
     // nothing: each request's share of the pool is nothing and there is
     // no holder to take from, so the walk is skipped.
     const bool nothingToServe = kind <= kRequestMerchants && GetPool(kind) <= 0.0f && holders_[kind].IsEmpty();

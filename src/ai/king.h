@@ -141,7 +141,7 @@ public:
     void QueueAddOwnerArea();
     void OnProvinceGained(CProvince* province);
     bool IsArmyAtLimit() const;
-    // How large an army and navy the king wants (think step 4).
+    // How large an army and navy the king wants (on each think).
     void SetForceTargets();
     std::int32_t GetInfantryTarget() const { return infantryTarget_; }
     std::int32_t GetCavalryTarget() const { return cavalryTarget_; }
@@ -150,7 +150,7 @@ public:
     std::int32_t GetGalleyTarget() const { return galleyTarget_; }
     std::int32_t GetTransportTarget() const { return transportTarget_; }
     // At war, without a build-army plan running: one for the missing
-    // troops (think step 5).
+    // troops (on each think).
     void PlanArmyBuild();
     // Missing ships (at most 10 of a kind): the running build-fleet plan
     // is given them, or a new one starts.
@@ -166,9 +166,9 @@ public:
     CAICountryView* GetCountryView(std::int32_t index) const;
     // ---- Economy (king_economy.cpp) ----
     // The investment sliders, with the help against inflation and an empty
-    // treasury (think step 2).
+    // treasury (on each think).
     void PlanInvestment();
-    // One manufactory plan at a time, never at war (think step 3, at start
+    // One manufactory plan at a time, never at war (on each think, at start
     // and whenever a manufactory plan ends).
     void PlanManufactory();
     // The tolerance toward each religion from the faiths of the provinces

@@ -48,11 +48,11 @@ void CAIKing::PlanInvestment() {
     CKVCountry* country = GetOwner();
     if (country == nullptr || country->technology == nullptr) return;
     const InvestmentTerms terms = GatherInvestmentTerms(*this);
-    // 4, 10. A negative inflation is lifted to 0 by an event every machine
+    // A negative inflation is lifted to 0 by an event every machine
     // applies (the rules read it as 0 meanwhile).
     if (country->inflation < 0.0f) PostInflationChange(*country, -country->inflation);
     const InvestmentShares shares = RoundToThousandths(ComputeInvestmentShares(terms));
-    // 10. The local player's inflation counts 0 without one (a headless
+    // The local player's inflation counts 0 without one (a headless
     // game).
     const CKVPlayer* player = GetLocalPlayer();
     const float local = player != nullptr ? player->GetInflation() : 0.0f;
@@ -94,7 +94,7 @@ void CAIKing::PlanManufactory() {
     std::int32_t kind = 0;
     if (sum > 0) kind = ManufactoryKindFromDraw(weights, RandomBelow(static_cast<std::int32_t>(sum)));
     if (kind == 0) kind = ManufactoryKindFromTable(static_cast<std::int32_t>(NextRandom() % 5));
-    // 3, 4. The technology first: most kinds drawn are not open yet, and
+    // The technology first: most kinds drawn are not open yet, and
     // the site's search reads every province owned.
     if (!TechnologyOpensManufactory(*country, kind)) return;
     const std::int32_t site = ChooseManufactorySite(*country, kind);

@@ -111,7 +111,7 @@ void CAIKing::RecallStrandedArmies(bool oneOnly) {
     if (country == nullptr) return;
     // Only in peace when one unit at a time.
     if (oneOnly && KingGeneralsAtWar(country)) return;
-    // 2. Read when a unit first asks: most thinks find no unit stranded
+    // Read when a unit first asks: most thinks find no unit stranded
     // and need no walk over the owned provinces. Nothing the loop does
     // builds or takes a port.
     std::int8_t portKnown = -1;

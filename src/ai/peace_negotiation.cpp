@@ -329,7 +329,7 @@ PeaceJudgement JudgePeace(const PeaceJudgeInput& in) {
     }
     // Refused when not leading and nothing is given or lost.
     if (!in.ownLeadsSide && !provinces && loss() < 0.001) return answer(0);
-    // 13 (read before 12: it does not depend on b, and the upper hand is
+    // A worse offer than the best remembered is refused (before the upper hand: this does not depend on b, and that is
     // asked only where the answer still depends on it).
     if (!in.annexation) {
         const float v = in.demanding ? -static_cast<float>(in.cost) : static_cast<float>(in.cost);

@@ -389,7 +389,7 @@ OfferWillingness ReadOfferWillingness(CKVCountry& own, CKVCountry& enemy, bool m
     CKVWar* war = ReadOfferPreconditions(own, e, mayActNow, in);
     if (!in.canOfferPeace || !in.mayActNow || in.tutorial || in.humanOverlordAtWar || !in.warExists)
         return ComputeOfferWillingness(in);
-    // The facts that can refuse the offer outright (steps 6 and 8) first:
+    // The facts that can refuse the offer outright (the side's leader, the upper hand, ferocity) first:
     // whether it is possible depends on them alone, and a refused offer
     // never reads the sides' strengths and the occupation counts that
     // weigh its chance. A fact that counts only beside another is read
@@ -646,7 +646,7 @@ std::int32_t JudgePeaceOffer(CKVCountry& own, const CKVPeaceOffer& offer, PeaceM
     in.warExists = war != nullptr && war->HasBothSides();
     if (!in.warExists || in.cost > 100 || (in.ferocity && in.bothControlCities) || in.humanOverlordAtWar)
         return JudgePeace(in).chance;
-    // 3. The own provinces others control and those rebels hold (the share
+    // The own provinces others control and those rebels hold (the share
     // of income lost is the facts', read only where the rule asks).
     const std::int32_t rebels = GetRebelsCountryIndex();
     std::int32_t rebelHeld = 0;

@@ -347,7 +347,7 @@ float RoyalMarriageChance(const CAICountryView& view) {
     if (o->IsNoDynastic()) return 0.0f;
     if (AcceptsAllProposalsFrom(p)) return 100.0f;
     if (ClampedRelation(o, p->GetIndex()) < -150.0f) return 0.0f;
-    // 2. A plan built only to be scored.
+    // A plan built only to be scored.
     float b = 0.0f;
     {
         CAIOfferRoyalMarriagePlan plan(view.king);

@@ -480,7 +480,7 @@ void CAIArmyRequest::ServeUnits(CAIAgent* source) {
             }
         }
     }
-    // 7. The build step: a build-army plan under the requesting plan for
+    // The build step: a build-army plan under the requesting plan for
     // what is still missing.
     CAIKing* king = plan->GetKing();
     // The army limit, the dearest test, comes last.

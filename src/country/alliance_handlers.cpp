@@ -131,7 +131,7 @@ int CKVCountry::OnExecJoinAlliance(CKVEvent* event) {
     if (alliance == nullptr || joiner == nullptr) return kEventTaken;
     const std::int32_t r = GetIndex();
     const std::int32_t local = LocalPlayerIndex();
-    // 1. A member already in it is not listed twice.
+    // A member already in it is not listed twice.
     if (!alliance->members.Contains(j)) alliance->members.AddTail(j);
     SendRefreshWindows();
     PlaySoundForLocalPlayer(*this, kSoundDiplomatSuccess);

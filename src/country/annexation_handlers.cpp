@@ -78,7 +78,7 @@ int CKVCountry::OnExecSetAnnexation(CKVEvent* event) {
         else if (c->neighbours[GetIndex()] != 0)
             ChangeRelation(i, -25.0f);
     }
-    // 5. The selection of the interface falls back with the panel once
+    // The selection of the interface falls back with the panel once
     // the interface is built.
     const std::uint8_t sameEra = data.sweepOption3 == 0 || SameNavalEra(*this, *b) ? 1 : 0;
     EliminateCountry(this, b->GetIndex(), data.sweepOption1, data.sweepOption2, data.sweepOption3, sameEra);

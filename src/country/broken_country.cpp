@@ -161,7 +161,7 @@ int CKVCountry::OnNewEmperor(CKVEvent* /*event*/) {
     // The country becomes emperor.
     const std::int32_t before = GetEmperorIndex();
     SetEmperorIndex(GetIndex());
-    // 2. The old and the new emperor redraw their shields and flags. Every
+    // The old and the new emperor redraw their shields and flags. Every
     // machine runs this handler, so the flag names are applied here and
     // not sent again.
     if (before != GetIndex()) {

@@ -155,7 +155,7 @@ int CKVCountry::OnSetFlagName(CKVEvent* event) {
 }
 
 void CKVCountry::RefreshShields() {
-    // 1, 2 (the side bar's shield is drawn from the country's own).
+    // The shields and map symbols (the side bar's shield is drawn from the country's own).
     LoadCountryShields(GetIndex(), *mapsymbols);
     if (CKVPlayer* player = GetLocalPlayer(); player != nullptr && player->GetIndex() == GetIndex()) player->LoadShield();
     // The units, built and building, fly the country's colours.
@@ -222,7 +222,7 @@ int CKVCountry::OnChangeTag(CKVEvent* event) {
     GetAllianceList().ForEach([&](CKVAlliance* alliance) {
         if (alliance != nullptr && !alliance->members.IsEmpty()) HandOverMembership(*alliance, o, n);
     });
-    // 6. Every loan C owes follows it, the bank's and other countries'.
+    // Every loan C owes follows it, the bank's and other countries'.
     loans.ForEach([&](CKVObj* item) {
         if (auto* loan = dynamic_cast<CKVLoan*>(item)) loan->borrower.id = n;
     });
@@ -281,13 +281,13 @@ int CKVCountry::OnChangeTag(CKVEvent* event) {
                 if (work != nullptr) work->owner = n;
             });
     }
-    // 13. The report's lines follow the country to its new index; 14.
+    // The report's lines and the scenario's selectable nation follow the country to its new index.
     if (CKVPlayer* player = GetLocalPlayer()) player->RenameCountry(n, o);
     if (CKVScenarioInformation* header = GetScenarioInformation()) header->MoveSelectableNation(n, o);
     // Events waiting in the scheduler.
     const TagChange retag{CKVID{kIdTypeCountry, o}, CKVID{kIdTypeCountry, n}, o, n};
     GetScheduler().ForEachEvent([&](CKVEvent* waiting) { RetargetQueuedEvent(waiting, retag); });
-    // 16. The ruler stays; the tables are the new tag's.
+    // The ruler stays; the tables are the new tag's.
     if (leadertable != nullptr) {
         leadertable->records.DeleteAll();
         leadertable->records.RemoveAll();

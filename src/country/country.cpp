@@ -125,10 +125,10 @@ void CKVCountry::operator delete(void* block, std::size_t size) {
 }
 
 CKVCountry::CKVCountry() {
-    // 2. (The embedded religion is built with its tolerance array.)
+    // (The embedded religion is built with its tolerance array.)
     // No capital distances are known yet.
     std::fill(std::begin(capitaldistances), std::end(capitaldistances), kUnknownCapitalDistance);
-    // 4. One float per trade good (none while there is no goods table).
+    // One float per trade good (none while there is no goods table).
     missionlist = new CList<CKVID>();
     lastpeace = GetCurrentDate();
     // The country's parts: policy, culture, tables, map symbols and technology at full stability.
@@ -296,7 +296,7 @@ void CKVCountry::DestroyAllUnits(bool detach, bool keepFleets) {
     const bool client = CountryIsNetworkClient() && detach;
     const std::int32_t index = GetIndex();
 
-    // 1. Units fighting leave their sides; an emptied side ends its combat.
+    // Units fighting leave their sides; an emptied side ends its combat.
     units.ForEach([&](CKVUnit* unit) {
         if (unit->removed != 0 || !unit->IsInCombat()) return;
         if (!unit->IsLand() && keepFleets) return;
@@ -309,7 +309,7 @@ void CKVCountry::DestroyAllUnits(bool detach, bool keepFleets) {
         if (!client && side->units.IsEmpty()) combat->End();
     });
 
-    // 2. Armies and fleets of both lists.
+    // Armies and fleets of both lists.
     std::vector<CKVUnit*> land;
     std::vector<CKVUnit*> fleets;
     for (CKVUnitList* list : {&units, &unitsinproduction})
@@ -321,7 +321,7 @@ void CKVCountry::DestroyAllUnits(bool detach, bool keepFleets) {
         CKVCombat* combat = nullptr;
         CKVCombatant* side = SideHolding(unit, &combat);
         if (!client) {
-            // 3. On the authority the units go.
+            // On the authority the units go.
             if (detach) {
                 if (side != nullptr) {
                     side->units.Remove(unit);
@@ -335,7 +335,7 @@ void CKVCountry::DestroyAllUnits(bool detach, bool keepFleets) {
             unitsinproduction.Remove(unit);
             delete unit;
         } else {
-            // 4. A client takes them out of play through the removal.
+            // A client takes them out of play through the removal.
             if (detach && side != nullptr) {
                 side->countries.Remove(index);
                 side->units.Remove(unit);
@@ -344,7 +344,7 @@ void CKVCountry::DestroyAllUnits(bool detach, bool keepFleets) {
             RemoveUnit(unit->CKVDynamicObject::GetID(), false);
         }
     }
-    // 5. Spared fleets only leave the lists.
+    // Spared fleets only leave the lists.
     units.RemoveAll();
     unitsinproduction.RemoveAll();
 }

@@ -100,7 +100,7 @@ float ExportDutyBase(CKVCountry& country) {
     return duties;
 }
 
-// Step 5 of the month: the local player's mission choice.
+// Each month: the local player's mission choice.
 void ChooseMission(CKVCountry& country) {
     if (country.activemissions == 0) {
         const CKVMission* best = nullptr;
@@ -171,7 +171,7 @@ void RequestMissingMissions(CKVCountry& country) {
         if (!country.HasMission(kind)) country.SendMissionTypeEvent(kind);
 }
 
-// Step 6 of the tick. The ports a fleet of the country may call home, in
+// Each tick: the ports a fleet of the country may call home, in
 // province-id order: those of its own provinces and of its vassals' and
 // co-belligerents' (the countries' own lists, not the whole map).
 std::vector<std::int32_t> HomePorts(const CKVCountry& country) {
@@ -492,7 +492,7 @@ int CKVCountry::OnTimerTickLoop(CKVEvent* /*event*/) {
         lastpeace = today;
     else
         lastwar = today;
-    // 3. Events set the values: the sum is held within ±10000, far beyond
+    // Events set the values: the sum is held within ±10000, far beyond
     // any risk a roll tells apart, so the province sums it joins stay whole.
     std::int64_t modifiers = 0;
     for (auto* node = revoltrisk.GetHead(); node != nullptr;) {
@@ -548,7 +548,7 @@ int CKVCountry::OnGameStarted(CKVEvent* event) {
     UpdateBlockadedPortShare();
     UpdateCapitalDistances();
     UpdateCounters();
-    // 5: the network object's boot-up byte is the session's own.
+    // The network object's boot-up byte is the session's own.
     // Units: pictures, morale, and a fleet's day at sea.
     units.ForEach([&](CKVUnit* unit) {
         if (unit == nullptr || unit->removed != 0) return;

@@ -117,7 +117,7 @@ void EnterNewCountry(std::int32_t index, CKVCountry* country) {
     // Its shields and relations.
     LoadCountryShields(index, *country->mapsymbols);
     country->diplomacy->ResetRelations();
-    // 6. Countries get global events after every object appended later,
+    // Countries get global events after every object appended later,
     // the oldest country first.
     if (CKVGame* game = GetCurrentGame()) game->GetObjectList().AddHead(country);
     // No monarch yet; its policy and technology group from the database.

@@ -167,14 +167,14 @@ CountryRecord* CKVCountryDB::GetRecord(std::int32_t index) const {
 }
 
 void CKVCountryDB::Load() {
-    // 1. The placeholder.
+    // The placeholder.
     auto placeholder = std::make_unique<CountryRecord>();
     placeholder->tag = "---";
     placeholder->picture.clear();
     std::fill(std::begin(placeholder->policy), std::end(placeholder->policy), 0);
     countries.push_back(std::move(placeholder));
 
-    // 2. countries.txt, every top-level entry a country.
+    // countries.txt, every top-level entry a country.
     CKVCountryDB* previous = g_countrydbDatabase;
     g_countrydbDatabase = this;  // tag lookups during the load see this database
     ScopedLogLines logLines("db\\countries.txt");
@@ -184,13 +184,13 @@ void CKVCountryDB::Load() {
         MOD_LOG("countries.txt was not found!\n");
     }
 
-    // 3. References may name countries defined later in the file.
+    // References may name countries defined later in the file.
     ResolveReferences();
 
     // At least one country besides the root.
     if (GetCount() <= 1) CriticalError("Error in DB: no valid country");
 
-    // 5. The reserved countries and the new-colony prefixes.
+    // The reserved countries and the new-colony prefixes.
     ReadCountriesSpecial();
 
     // The status bar colours.

@@ -267,7 +267,7 @@ bool CKVDipRelation::ComputePermanentCasusBelli(const PermanentCasusBelliTerms& 
     // None without the other country or the owner, nor against a vassal.
     if (other == nullptr || owner == nullptr) return false;
     if (vassal != 0) return false;
-    // 3. A human country over its badboy limit, at hard difficulty or in a
+    // A human country over its badboy limit, at hard difficulty or in a
     // session.
     if (terms.humanBadboyRule) {
         const std::int32_t kind = GetControllerKind(tag);
@@ -275,7 +275,7 @@ bool CKVDipRelation::ComputePermanentCasusBelli(const PermanentCasusBelliTerms& 
     }
     // Never against oneself.
     if (other == owner) return false;
-    // 5. Without trade restrictions of its own, the other country refuses
+    // Without trade restrictions of its own, the other country refuses
     // trade only through its record toward the owner.
     if (RefusedThroughRecord(terms, tag, *other)) return true;
     // A religious casus belli.
@@ -287,7 +287,7 @@ bool CKVDipRelation::ComputePermanentCasusBelli(const PermanentCasusBelliTerms& 
     if (Holds(terms.holdNational, other)) return corecb = 1, true;
     if (Holds(terms.holdClaimed, other)) return claimcb = 1, true;
     if (Holds(terms.holdCasusBelli, other)) return cbprovincecb = 1, true;
-    // 10. The mark is set only where the other country holds the province.
+    // The mark is set only where the other country holds the province.
     for (const auto& [entry, holder] : terms.entries) {
         if (holder != other) continue;
         bool mark = false;
@@ -389,26 +389,26 @@ bool RefreshGatheredRow(CKVDiplomacy& block, const PermanentCasusBelliTerms& ter
         bool held = false;
         const CKVCountry* const other = g.countries[at];
         if (other == nullptr || record.vassal != 0) {
-            held = false;  // 1, 2.
+            held = false;  // no other country, or a vassal
         } else if (terms.humanBadboyRule && g.overLimit[at] != 0) {
-            held = true;  // 3.
+            held = true;  // a human over the infamy limit
         } else if (other == owner) {
-            held = false;  // 4.
+            held = false;  // never against oneself
         } else if (g.restrictions[at] == 0 && refusal[at] != 0) {
-            held = true;  // 5.
+            held = true;  // trade refused through the record
         } else {
             const std::int32_t otherReligion = g.religions[at];
             if (MemoReligion(terms.religiousCB, otherReligion,
                              [&] { return IsReligiousCasusBelli(religion, otherReligion); })) {
-                held = true;  // 6.
+                held = true;  // a religious casus belli
             } else {
-                switch (g.marks[at]) {  // 7 to 10.
+                switch (g.marks[at]) {  // the provinces the other holds
                     case kMarkNational: core = 1, held = true; break;
                     case kMarkClaimed: claim = 1, held = true; break;
                     case kMarkCasusBelli: province = 1, held = true; break;
                     case kMarkReligiousEntry: held = true; break;
                     default:
-                        // 12 (11 never holds here).
+                        // Religions in conflict (a leader the other fights never holds here).
                         held = terms.inReligiousCB && MemoReligion(terms.religiousConflict, otherReligion, [&] {
                                    return AreReligionsInConflict(religion, otherReligion) ||
                                           IsAggressiveToward(religion, otherReligion);
@@ -836,7 +836,7 @@ std::vector<std::int32_t> Members(const CKVAlliance& alliance) {
 
 void CKVDiplomacy::RecomputeAllFlags() {
     const std::int32_t count = GetDiplomacyCount();
-    // 1. (Step 3's reads of each country gathered on the way.)
+    // Every record's flags are cleared; what the casus belli pass reads of each country is gathered on the way.
     CasusBelliGather gather;
     gather.count = std::max(count, 0);
     gather.refusal.assign(static_cast<std::size_t>(gather.count) * static_cast<std::size_t>(gather.count), 0);
@@ -896,13 +896,13 @@ void CKVDiplomacy::RecomputeAllFlags() {
             }
         }
     }
-    // 3. Step 2 changes none of what was gathered. Each row writes only its
+    // The alliances' marks change none of what was gathered. Each row writes only its
     // own records' casus belli and reads none of another row's, so the rows
-    // go from the last country back: those step 1 touched last are still
+    // go from the last country back: those the clearing touched last are still
     // at hand.
     for (std::int32_t c = count - 1; c >= 0; --c)
         if (CKVCountry* country = GetCountryByIndex(c)) RefreshCasusBelliOf(*country->diplomacy, false, &gather);
-    // 4. Defenders whose country is gone leave their side (a side of one
+    // Defenders whose country is gone leave their side (a side of one
     // included), and a war left without a side goes (also one read
     // without both sides).
     CList<CKVWar*>& wars = GetWarList();

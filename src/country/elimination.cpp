@@ -61,7 +61,7 @@ void DiscoverFor(CProvince& p, const CKVCountry& h) {
     if (LocalPlayerIndex() == h.GetIndex()) p.SetKnown(true);
 }
 
-// 4. The technology group's highest levels, counted again from its members.
+// The technology group's highest levels, counted again from its members.
 void RecountTechGroup(const CKVCountry& e) {
     if (!HasTechGroupTable()) return;
     TechGroupRecord* group = GetTechGroup(e.GetTechnology().GetTechGroup());
@@ -91,7 +91,7 @@ void HandGarrisonTo(CKVFortressCombatant& side, CKVUnit& unit, const CKVCountry&
     if (!side.countries.Contains(h.GetIndex())) side.countries.AddTail(h.GetIndex());
 }
 
-// 5. The provinces E owns.
+// The provinces E owns.
 void HandOverProvinces(CKVCountry& h, CKVCountry& e, std::uint8_t byEvent, std::uint8_t toOccupiers,
                        std::uint8_t destroyUnits) {
     const std::vector<std::int32_t> owned = CopyOf(e.ownedprovinces);
@@ -132,7 +132,7 @@ void HandOverProvinces(CKVCountry& h, CKVCountry& e, std::uint8_t byEvent, std::
     }
 }
 
-// 6. The provinces E occupies go back to their owners.
+// The provinces E occupies go back to their owners.
 void ReturnOccupations(CKVCountry& h, CKVCountry& e) {
     const std::vector<std::int32_t> held = CopyOf(e.controlledprovinces);
     for (const std::int32_t id : held) {
@@ -151,7 +151,7 @@ void ReturnOccupations(CKVCountry& h, CKVCountry& e) {
     }
 }
 
-// 10. The garrisons E holds in sieges anywhere pass to the heir rather than
+// The garrisons E holds in sieges anywhere pass to the heir rather than
 // vanishing with the country.
 void HandOverGarrisons(CKVCountry& h, const CKVCountry& e) {
     for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
@@ -165,7 +165,7 @@ void HandOverGarrisons(CKVCountry& h, const CKVCountry& e) {
     }
 }
 
-// 13, 14. Units.
+// Units.
 void HandOverUnits(CKVCountry& h, CKVCountry& e, std::uint8_t destroyUnits, std::uint8_t keepFleets) {
     if (&h == &e) {
         // Nothing is handed over: the units leave the map and their fights
@@ -235,7 +235,7 @@ void HandOverUnits(CKVCountry& h, CKVCountry& e, std::uint8_t destroyUnits, std:
     h.unitsinproduction.ForEach([&](CKVUnit* unit) { unit->SetOwner(&h); });
 }
 
-// 15. Alliances and wars.
+// Alliances and wars.
 void LeaveAlliancesAndWars(std::int32_t eliminated) {
     // Alliances already waiting for the tick to remove them lose it too:
     // nothing may keep naming a country that is gone.
@@ -262,7 +262,7 @@ void LeaveAlliancesAndWars(std::int32_t eliminated) {
     }
 }
 
-// 17. What every country keeps toward the eliminated index and the heir.
+// What every country keeps toward the eliminated index and the heir.
 void SettleRelations(CKVCountry* h, std::int32_t eliminated, bool heirIsEliminated) {
     const CProvince* heirCapital = h != nullptr ? h->GetCapitalProvince() : nullptr;
     const float months = std::max(0.0f, std::trunc(GetDefine(DEF_COUNTRY_CB_ANNEX_MONTHS)));
@@ -335,9 +335,9 @@ void EliminateCountry(CKVCountry* heir, std::int32_t eliminated, std::uint8_t by
                 DiscoverFor(*p, h);
             }
         }
-        // 8. Its envoys on the map are called home.
+        // Its envoys on the map are called home.
         if (CKVMovingMecenatList* envoys = GetLocalMecenatList()) envoys->RemoveAllOf(e->GetIndex());
-        // 10, 11. Its garrisons pass to the heir; its leaders and monarchs
+        // Its garrisons pass to the heir; its leaders and monarchs
         // go.
         if (&h != e) HandOverGarrisons(h, *e);
         if (e->leadertable != nullptr) {
@@ -345,7 +345,7 @@ void EliminateCountry(CKVCountry* heir, std::int32_t eliminated, std::uint8_t by
             e->leadertable->records.DeleteAll();
         }
         if (e->monarchtable != nullptr) e->monarchtable->records.DeleteAll();
-        // 12. Its merchants leave every centre of trade, and its monopolies
+        // Its merchants leave every centre of trade, and its monopolies
         // with them.
         if (CKVCOTManager* centres = GetCOTManager())
             for (std::int32_t slot = 0; slot < centres->GetCount(); ++slot)

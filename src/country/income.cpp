@@ -140,7 +140,7 @@ void CKVCountry::UpdateCitiesMonthly() {
     for (CKVCity* city : CitiesOf(*this)) {
         CProvince* province = GetProvince(city->GetLocation());
         if (province == nullptr) continue;
-        // 1. Old colonies take the country's culture.
+        // Old colonies take the country's culture.
         if (!city->IsFullCity() && (IncomeIsFantasyMode() || ContinentChangesCulture(*province)) &&
             year - province->nationalism.GetYear() >= 30 &&
             province->GetCulture() != province->GetBaseCulture()) {

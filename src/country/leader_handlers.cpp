@@ -130,7 +130,7 @@ int CKVCountry::OnActivateLeader(CKVEvent* event) {
             DeliverEventNow(finished);
         }
     }
-    // 3. Every machine schedules a random leader's death itself.
+    // Every machine schedules a random leader's death itself.
     if (leader->IsHistorical()) {
         if (leadertable != nullptr) leadertable->records.Remove(leader);
     } else {

@@ -172,7 +172,7 @@ float CKVLoan::GetMonthlyInterest() const {
 int CKVLoan::HandleEvent(CKVEvent* event) {
     CKVCountry* debtor = CountryOf(borrower);
     CKVCountry* creditor = IsFromBank() ? nullptr : CountryOf(lender);
-    // 1. A loan whose borrower or lending country is gone goes.
+    // A loan whose borrower or lending country is gone goes.
     if (debtor == nullptr || (!IsFromBank() && creditor == nullptr)) return 1;
     // Interest is paid each month, to the lender when it is a country.
     if (event->GetType() == _CKVEVT_TIMER_MONTH_) {
@@ -180,7 +180,7 @@ int CKVLoan::HandleEvent(CKVEvent* event) {
         debtor->BookExpense(kExpenseInterest, due);
         if (creditor != nullptr) creditor->BookIncome(kIncomeLoan, due);
     }
-    // 3. The due date is asked once, on this machine.
+    // The due date is asked once, on this machine.
     const GameDate today = GetCurrentDate();
     if (asked == 0 && IsDateOnOrBefore(expirydate, today)) {
         asked = 1;

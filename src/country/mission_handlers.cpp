@@ -179,7 +179,7 @@ int CKVCountry::OnDiscoverProvince(CKVEvent* event) {
         }
         basevp.AddPoints(kCategoryDiscovery, total);
     }
-    // 5. The owner and its capital become known too.
+    // The owner and its capital become known too.
     CKVCountry* owner = p->GetOwner();
     const CProvince* seat = owner != nullptr ? MissionMapProvince(owner->capital) : nullptr;
     if (owner != nullptr && owner != this && seat != nullptr && !seat->IsKnownTo(GetIndex())) {
@@ -243,7 +243,7 @@ int CKVCountry::OnExecBuildFacility(CKVEvent* event) {
                 data.facilityKind);
         return kEventTaken;
     }
-    // 1. Booking pays it.
+    // Booking pays it.
     BookExpense(kExpenseCity, data.price);
     // The manufactory is begun.
     city->SetConstructionKind(data.facilityKind);

@@ -119,7 +119,7 @@ std::string BuildTermsText(const CKVPeaceOffer& offer, const PeaceParty& j, cons
     return out;
 }
 
-// 11. Cash from J to K: booking a gift pays it, booking peace income
+// Cash from J to K: booking a gift pays it, booking peace income
 // receives it.
 void PayCash(const CKVPeaceOffer& offer, const PeaceParty& j, const PeaceParty& k) {
     const float c = offer.cash;
@@ -151,7 +151,7 @@ void PayCash(const CKVPeaceOffer& offer, const PeaceParty& j, const PeaceParty& 
     }
 }
 
-// 12. The provinces change hands.
+// The provinces change hands.
 void CedeProvinces(const CKVPeaceOffer& offer, const CKVWar* war, const PeaceParty& k) {
     const std::int32_t leader = LeaderOf(PeaceParty{k.side, k.table, 0, k.country});
     const std::vector<std::int32_t> kSide = MembersOf(k.side);
@@ -203,7 +203,7 @@ void CedeProvinces(const CKVPeaceOffer& offer, const CKVWar* war, const PeacePar
     }
 }
 
-// 16 to 19. The fighting ends for the parties.
+// The fighting ends for the parties.
 void EndTheFighting(CKVCountry& self, const CKVPeaceOffer& offer, CKVWar* war, const PeaceParty& j,
                     const PeaceParty& k, std::vector<std::unique_ptr<CKVEvent>>& followUps) {
     const float p = std::fabs(static_cast<float>(offer.value)) / 20.0f;
@@ -395,7 +395,7 @@ int CKVCountry::OnExecAcceptPeace(CKVEvent* event) {
                 if (CKVCountry* c = GetCountryByIndex(a))
                     for (const std::int32_t b : MembersOf(k.side))
                         if (b >= 0 && b < kCountryIndexCount) c->diplomacy->relationrecords[b].refusetrade = 0;
-        // 9. The map's peace markers follow with the map.
+        // The map's peace markers follow with the map.
         const CKVCountry* to = GetCountryByIndex(offer->to);
         const CKVCountry* from = GetCountryByIndex(offer->from);
         const std::int32_t toCapital = to != nullptr ? to->capital : -1;
@@ -463,7 +463,7 @@ int CKVCountry::OnExecAcceptPeace(CKVEvent* event) {
     }
     // The offer is used.
     RemovePeaceOffer(offer);
-    // 23, 24. Every country counts its neighbours, trade and vassals
+    // Every country counts its neighbours, trade and vassals
     // again at once.
     RedrawAlliancesMapMode();
     if (CKVPlayer* player = GetLocalPlayer()) player->RequestMapRefresh();

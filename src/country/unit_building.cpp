@@ -164,7 +164,7 @@ CKVLandUnit* CKVCountry::BuildArmy(std::int32_t province, const CKVID& id, const
                                    const CKVID& construction, const CKVID& agent) {
     CProvince* p = GetProvince(province);
     const bool rebels = GetIndex() == GetRebelsCountryIndex();
-    // 1. The rebels rise.
+    // The rebels rise.
     if (rebels && p != nullptr && p->GetController() != nullptr) {
         const std::int32_t local = LocalPlayerIndex();
         const CKVCountry* controller = p->GetController();
@@ -179,7 +179,7 @@ CKVLandUnit* CKVCountry::BuildArmy(std::int32_t province, const CKVID& id, const
                                 {p->GetName(), GetCountryDisplayName(holder->GetIndex())});
         }
     }
-    // 3. Each later kind's time replaces the earlier one's.
+    // Each later kind's time replaces the earlier one's.
     std::int32_t months = 0;
     if (infantry > 0) months = economy::WholeDefine(DEF_INFANTRY_BUILDTIME_MONTHS);
     if (cavalry > 0) months = economy::WholeDefine(DEF_CAVALRY_BUILDTIME_MONTHS);
@@ -215,11 +215,11 @@ CKVNavalUnit* CKVCountry::BuildFleet(std::int32_t province, const CKVID& id, con
                                      std::int32_t moralePercent, const CKVID& leader, std::uint8_t immediate,
                                      const CKVID& construction, const CKVID& agent) {
     CProvince* p = GetProvince(province);
-    // 1. Pirates appear.
+    // Pirates appear.
     const std::int32_t local = LocalPlayerIndex();
     if (GetIndex() == GetPiratesCountryIndex() && p != nullptr && local != 0 && p->IsKnownTo(local))
         PostProvinceMessage(kMessagePirates, local, province, {p->GetName()});
-    // 2. The longest of the kinds present.
+    // The longest of the kinds present.
     std::int32_t months = 0;
     if (warships > 0) months = economy::WholeDefine(DEF_WARSHIP_BUILDTIME_MONTHS) + GetShipBuildMonths();
     if (galleys > 0) months = std::max(months, economy::WholeDefine(DEF_GALLEY_BUILDTIME_MONTHS));
@@ -235,14 +235,14 @@ CKVNavalUnit* CKVCountry::BuildFleet(std::int32_t province, const CKVID& id, con
                            leader,
                            agent};
     SetUpUnit(*this, *fleet, order);
-    // 4. The sea it will sail is known to the country.
+    // The sea it will sail is known to the country.
     const std::int32_t sea = p != nullptr ? p->GetSeaAdjacency() : 0;
     if (CProvince* zone = sea > 0 ? GetProvince(sea) : nullptr) {
         zone->Discover(GetIndex());
         if (!knownprovinces.Contains(sea)) knownprovinces.AddTail(sea);
         if (IsLocalPlayer()) zone->SetKnown(true);
     }
-    // 5, 6: ships cost no manpower.
+    // Ships cost no manpower.
     const CKVCity* city = p != nullptr ? p->GetCity() : nullptr;
     const std::int32_t kind =
         city != nullptr && city->HasBuilding(CKVCity::kShipyard) ? kConstructionPortShips : kConstructionShips;

@@ -299,7 +299,7 @@ int CKVCountry::OnExecStartExpandingFortress(CKVEvent* event) {
     AddMonthsToDate(completion, economy::WholeDefine(DEF_BUILD_FORTRESS_MONTHS));
     StartConstruction(kConstructionFortress, GetIndex(), data.province, completion, 16, 0, false,
                       p->GetManufactoryPosition().x, p->GetManufactoryPosition().y, data.construction);
-    // 3. Booking pays it.
+    // Booking pays it.
     BookExpense(kExpenseFort, GetFortressExpansionCost(data.province));
     // The fortress grows at completion.
     city->GetFortress().increase = 1;

@@ -119,7 +119,7 @@ void CKVCountry::SendPrivateers(CKVCountry* country, std::int32_t seaZone, bool 
     // Infamy on a roll.
     if (UnitsRoll(100) < 10)
         Announce(new CKVIntEvent(_CKVEVT_CHANGE_BADBOY_, self, economy::WholeDefine(DEF_COUNTRY_BB_PRIVATEER)));
-    // 3. Once per owner of a province on the zone's shores.
+    // Once per owner of a province on the zone's shores.
     const CProvince* zone = GetProvince(seaZone);
     if (zone == nullptr) return;
     std::vector<const CKVCountry*> warned;
@@ -154,7 +154,7 @@ void CKVCountry::RemoveUnit(const CKVID& id, bool disbanded) {
         NotifyArmyRemoved(unit);
     else
         NotifyFleetRemoved(unit);
-    // 3. The armies aboard go with their fleet, their men lost.
+    // The armies aboard go with their fleet, their men lost.
     if (auto* fleet = dynamic_cast<CKVNavalUnit*>(unit)) {
         std::vector<CKVUnit*> aboard;
         fleet->cargo.ForEach([&](CKVUnit* army) { aboard.push_back(army); });
@@ -181,7 +181,7 @@ void CKVCountry::RemoveUnit(const CKVID& id, bool disbanded) {
         if (CKVLandUnit* army = unit->AsLandUnit(); army != nullptr && army->carrier == carrier) army->carrier = nullptr;
     }
     RemoveFromOwnerCounters(*unit);
-    // 5. The unit could not be emptied by losses before those are handled
+    // The unit could not be emptied by losses before those are handled
     // here, so a fading picture always marks where it stood.
     const std::int32_t where = carrier != nullptr ? carrier->location : unit->location;
     const CProvince* province = GetProvince(where);
@@ -191,12 +191,12 @@ void CKVCountry::RemoveUnit(const CKVID& id, bool disbanded) {
     if (local && !disbanded)
         PostProvinceMessage(unit->IsLand() ? kMessageArmyDestroyed : kMessageNavyDestroyed, GetIndex(), where,
                             {province != nullptr ? province->GetName() : ""});
-    // 6. The local player lets go of the unit (selection, menu).
+    // The local player lets go of the unit (selection, menu).
     if (CKVPlayer* player = GetLocalPlayer()) player->OnUnitRemoved(unit);
     // It leaves its province and the building list.
     if (CProvince* standing = GetProvince(unit->location)) standing->RemoveUnit(unit);
     unitsinproduction.Remove(unit);
-    // 8. (A native army's men go back to their province's natives.)
+    // (A native army's men go back to their province's natives.)
     if (unit->removed == 0) {
         ReturnNativeArmy(*unit);
         unit->removed = 1;

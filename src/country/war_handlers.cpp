@@ -172,7 +172,7 @@ int CKVCountry::OnWeDeclareWar(CKVEvent* event) {
         basevp.AddPoints(kVpDiplomacy, GetDefine(DEF_VP_DECLARE_WAR));
         if (!computerTarget) b = 0;
     }
-    // 8. A divider of 0 or less counts as 1.
+    // A divider of 0 or less counts as 1.
     if (!computerTarget) b /= std::max(1, Points(DEF_COUNTRY_BB_PLAYERDIVIDER));
     // The infamy, unless the capital is exempt and the target's religion annexable.
     const ReligionRecord* religion = GetReligionRecord(d->GetReligion());

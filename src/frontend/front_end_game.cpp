@@ -169,7 +169,7 @@ CFEEndGame::CFEEndGame(std::int32_t localCountry)
     : localCountry_(localCountry),
       deathmatch_(GetGameType() == kDeathmatchGame),
       networkGame_(CNetwork::IsNetworkGame()) {
-    // 1. The copies, bounded by the running game's countries; a country
+    // The copies, bounded by the running game's countries; a country
     // that is gone has no record and is not listed.
     const std::int32_t count = CountryCountOfGame();
     countries_.resize(static_cast<std::size_t>(count));
@@ -194,7 +194,7 @@ CFEEndGame::CFEEndGame(std::int32_t localCountry)
 
     font14_ = GetFont("14bold.bmp");
     font20_ = GetFont("20bold.bmp");
-    // 2. The category buttons, the total chosen; a deathmatch has none.
+    // The category buttons, the total chosen; a deathmatch has none.
     if (!deathmatch_) {
         const ShellSettings& settings = GetShellSettings();
         buttons_ = std::make_unique<CNewRadioButton>();

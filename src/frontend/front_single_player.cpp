@@ -356,7 +356,7 @@ int CFrontEndSinglePlayer::HandleEvent(CKVEvent* event) {
     if (RunInputGuard()) return 3;
     if (event == nullptr) return 0;
 
-    // 2. Button states.
+    // Button states.
     CKVBtn& start = GetButton(kStart);
     if (optionsOpen_ == 0) {
         for (Button b : {kStart, kOptions, kInfo, kBack}) {
@@ -371,7 +371,7 @@ int CFrontEndSinglePlayer::HandleEvent(CKVEvent* event) {
         }
     }
 
-    // 3. The file lists.
+    // The file lists.
     for (CFEListBox* list : {scenarioList_.get(), saveList_.get()}) {
         if (list->HandleEvent(event) == 0) continue;
         for (CFEListBox* each : {scenarioList_.get(), saveList_.get()})
@@ -385,7 +385,7 @@ int CFrontEndSinglePlayer::HandleEvent(CKVEvent* event) {
         return 3;
     }
 
-    // 4. The options box.
+    // The options box.
     if (optionsOpen_ != 0) {
         start.Disable();
         const int answer = options_->HandleEvent(event);
@@ -396,12 +396,12 @@ int CFrontEndSinglePlayer::HandleEvent(CKVEvent* event) {
         }
     }
 
-    // 5. Nothing to start without a nation.
+    // Nothing to start without a nation.
     if (selectedNation_ < 0) {
         for (Button b : {kVictory, kStart, kInfo}) GetButton(b).Disable();
     }
 
-    // 6. and 7. The panels.
+    // The panels.
     if (scenario_ != nullptr && optionsOpen_ == 0) {
         if (victoryOpen_ == 0) {
             const int answer = scenario_->HandleEvent(event);
@@ -428,13 +428,13 @@ int CFrontEndSinglePlayer::HandleEvent(CKVEvent* event) {
         }
     }
 
-    // 8. The log.
+    // The log.
     log_->HandleEvent(event);
 
-    // 9. The page's buttons.
+    // The page's buttons.
     if (const int answer = HandleButtons(event); answer != 0) return answer;
 
-    // 10. Info shows pressed while a nation's panel is up.
+    // Info shows pressed while a nation's panel is up.
     if (victoryOpen_ == 0 && optionsOpen_ == 0 && selectedNation_ >= 0) GetButton(kInfo).Press();
     return 0;
 }

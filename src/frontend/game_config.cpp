@@ -239,7 +239,7 @@ void CGameConfig::Cancel() {
 
 int CGameConfig::HandleEvent(CKVEvent* event) {
     if (event == nullptr || done_ != 0) return kEventNotTaken;
-    // 1. The message settings while they fill the window.
+    // The message settings while they fill the window.
     if (messageMode_ != 0) {
         CMessageHandler& page = GetMessageHandler();
         const int answer = page.HandleEvent(event);
@@ -249,9 +249,9 @@ int CGameConfig::HandleEvent(CKVEvent* event) {
         }
         return answer;
     }
-    // 2. The volumes are heard as the sliders stand.
+    // The volumes are heard as the sliders stand.
     ApplyVolumes(entries_[kEffects]->GetValue(), entries_[kMusic]->GetValue());
-    // 3. The list: its current entry becomes the one selection.
+    // The list: its current entry becomes the one selection.
     int answer = list_->HandleEvent(event);
     if (answer != kEventNotTaken) {
         auto* current = dynamic_cast<CConfigEntry*>(list_->clicked);
@@ -262,7 +262,7 @@ int CGameConfig::HandleEvent(CKVEvent* event) {
         }
         return answer;
     }
-    // 4 to 6. OK, Cancel, the message settings.
+    // OK, Cancel, the message settings.
     answer = ok_->HandleEvent(event);
     if (Clicked(*ok_, answer, event)) Accept();
     if (answer != kEventNotTaken) return answer;

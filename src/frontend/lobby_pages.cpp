@@ -737,10 +737,10 @@ int CFrontEndHost::HandleLobbyEvent(CKVEvent* event) {
 
 int CFrontEndHost::HandleEvent(CKVEvent* event) {
     if (event == nullptr) return 0;
-    // 1. The transfers.
+    // The transfers.
     if (const int answer = transfers_->HandleEvent(event); answer != 0) return answer;
 
-    // 2. Button states.
+    // Button states.
     if (optionsOpen_ == 0) {
         if (victoryOpen_ != 0) {
             for (Button b : {kStart, kOptions, kInfo}) GetButton(b).Disable();
@@ -760,20 +760,20 @@ int CFrontEndHost::HandleEvent(CKVEvent* event) {
         GetButton(kStart).Disable();
     }
 
-    // 3. The player list follows the session.
+    // The player list follows the session.
     if (CDirectPlay* session = Session(); session != nullptr && session->HasPlayerListChanged()) {
         session->SetPlayerListChanged(false);
         RebuildPlayerList();
         selectedPlayer_ = nullptr;
     }
 
-    // 4. The input guard.
+    // The input guard.
     if (RunInputGuard()) return 3;
 
-    // 5. The session's events.
+    // The session's events.
     if (const int answer = HandleLobbyEvent(event); answer != 0) return answer;
 
-    // 6. The player list.
+    // The player list.
     if (players_->HandleEvent(event) != 0) {
         for (auto* node = players_->GetHead(); node != nullptr; node = node->next)
             if (auto* entry = dynamic_cast<CPlayerEntry*>(node->item)) entry->clickedMark = 0;
@@ -782,7 +782,7 @@ int CFrontEndHost::HandleEvent(CKVEvent* event) {
         return 3;
     }
 
-    // 7. Ban, never for the host's own entry.
+    // Ban, never for the host's own entry.
     if (selectedPlayer_ != nullptr && selectedPlayer_->value != LocalSlot()) ban_->Enable();
     else ban_->Disable();
     if (const int answer = ban_->HandleEvent(event); answer != 0 && ban_->clicked != 0) {
@@ -790,12 +790,12 @@ int CFrontEndHost::HandleEvent(CKVEvent* event) {
         return answer;
     }
 
-    // 8. The page's buttons.
+    // The page's buttons.
     if (victoryOpen_ == 0 && optionsOpen_ == 0) {
         if (const int answer = HandleButtons(event); answer != 0) return answer;
     }
 
-    // 9. The scenario list.
+    // The scenario list.
     if (scenarioList_->HandleEvent(event) != 0) {
         for (auto* node = scenarioList_->GetHead(); node != nullptr; node = node->next)
             if (auto* row = dynamic_cast<CFrontEndEntry*>(node->item)) row->clickedMark = 0;
@@ -804,7 +804,7 @@ int CFrontEndHost::HandleEvent(CKVEvent* event) {
         return 3;
     }
 
-    // 10. The options panel.
+    // The options panel.
     if (optionsOpen_ != 0) {
         const int answer = options_->HandleEvent(event);
         if (answer == 1) {
@@ -814,12 +814,12 @@ int CFrontEndHost::HandleEvent(CKVEvent* event) {
         if (answer != 0) return answer;
     }
 
-    // 11. The scenario panel.
+    // The scenario panel.
     if (scenario_ != nullptr && victoryOpen_ == 0 && optionsOpen_ == 0) {
         if (const int answer = OfferScenarioPanel(event); answer != 0) return answer;
     }
 
-    // 12. The nation and victory panels.
+    // The nation and victory panels.
     if (victoryOpen_ == 0 && optionsOpen_ == 0 && info_ != nullptr) {
         if (const int answer = info_->HandleEvent(event); answer != 0) return answer;
     }
@@ -828,7 +828,7 @@ int CFrontEndHost::HandleEvent(CKVEvent* event) {
         return 3;
     }
 
-    // 13. The log and the chat line; Start only with every player placed.
+    // The log and the chat line; Start only with every player placed.
     log_->HandleEvent(event);
     if (chat_->HandleEvent(event) == 0) {
         if (!EveryPlayerHasACountry()) {
@@ -1036,7 +1036,7 @@ int CFrontEndClient::HandleButtons(CKVEvent* event) {
 
 int CFrontEndClient::HandleEvent(CKVEvent* event) {
     if (event == nullptr) return 0;
-    // 1.-3. The guard; the player list follows the session's table.
+    // The guard; the player list follows the session's table.
     const bool guarded = RunInputGuard();
     std::int32_t entries = 0;
     for (auto* node = players_->GetHead(); node != nullptr; node = node->next) ++entries;
@@ -1049,10 +1049,10 @@ int CFrontEndClient::HandleEvent(CKVEvent* event) {
     }
     if (guarded) return 3;
 
-    // 4. The file receiver.
+    // The file receiver.
     if (const int answer = receiver_->HandleEvent(event); answer != 0) return answer;
 
-    // 5. Button states.
+    // Button states.
     if (optionsOpen_ == 0) {
         for (Button b : {kOptions, kInfo}) {
             if (victoryOpen_ == 0) GetButton(b).Enable();
@@ -1068,10 +1068,10 @@ int CFrontEndClient::HandleEvent(CKVEvent* event) {
     if (scenario_ == nullptr) GetButton(kVictory).Disable();
     GetButton(kStart).Disable();
 
-    // 6. The session's events.
+    // The session's events.
     if (const int answer = HandleLobbyEvent(event); answer != 0) return answer;
 
-    // 7. The options panel.
+    // The options panel.
     if (optionsOpen_ != 0) {
         const int answer = options_->HandleEvent(event);
         if (answer == 1) {
@@ -1081,7 +1081,7 @@ int CFrontEndClient::HandleEvent(CKVEvent* event) {
         if (answer != 0) return answer;
     }
 
-    // 8. The scenario, nation and victory panels.
+    // The scenario, nation and victory panels.
     if (scenario_ != nullptr && optionsOpen_ == 0) {
         if (victoryOpen_ == 0) {
             if (const int answer = OfferScenarioPanel(event); answer != 0) {
@@ -1099,19 +1099,19 @@ int CFrontEndClient::HandleEvent(CKVEvent* event) {
         }
     }
 
-    // 9. The log and the buttons.
+    // The log and the buttons.
     log_->HandleEvent(event);
     if (victoryOpen_ == 0 && optionsOpen_ == 0) {
         if (const int answer = HandleButtons(event); answer != 0) return answer;
     }
 
-    // 10. The chat line.
+    // The chat line.
     if (chat_->HandleEvent(event) != 0) {
         if (chat_->WasEntered()) SendChatLine();
         return 3;
     }
 
-    // 11. The player list.
+    // The player list.
     return players_->HandleEvent(event);
 }
 

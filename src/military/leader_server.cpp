@@ -371,7 +371,7 @@ void CreateRandomMonarch(CKVCountry& country) {
     monarch->SetReignDates();
     monarch->countryIndex = country.GetIndex();
     monarch->country = &country;
-    // 4, before the others hear of it, so that they keep the same reign.
+    // The death day is drawn before the others hear of it, so that they keep the same reign.
     RandomiseUndatedDay(monarch->deathdate);
     // Every machine hears of it.
     SendEventNow(new CKVCreateMonarchEvent(country.GetID(), *monarch));

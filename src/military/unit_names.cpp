@@ -289,16 +289,16 @@ std::string ChooseColonyName(std::int32_t country, std::int32_t province) {
     const CProvince* place =
         province >= kFirstProvinceId && province <= kLastProvinceId && HasProvinceArray() ? GetProvince(province) : nullptr;
     if (place == nullptr) return {};
-    // 1. The province's own entry, whether or not the name is in use.
+    // The province's own entry, whether or not the name is in use.
     for (const ColonyNameEntry& entry : GetColonyProvinceNames(country))
         if (entry.place == province) return entry.name;
-    // 2. A free name of the province's region.
+    // A free name of the province's region.
     for (const ColonyNameEntry& entry : GetColonyRegionNames(country))
         if (entry.place == place->GetRegion() && !IsCityNameTaken(entry.name)) return entry.name;
-    // 3. A free generic name.
+    // A free generic name.
     for (const ColonyNameEntry& entry : GetColonyGenericNames(country))
         if (!IsCityNameTaken(entry.name)) return entry.name;
-    // 4. The country's prefix before the name of one of its home provinces.
+    // The country's prefix before the name of one of its home provinces.
     const CKVCountryDB* db = GetCountryDB();
     const CountryRecord* record = db != nullptr ? db->GetRecord(country) : nullptr;
     const CKVCountry* owner = GetCountryByIndex(country);
@@ -323,7 +323,7 @@ std::string ChooseColonyName(std::int32_t country, std::int32_t province) {
             }
         }
     }
-    // 5. The province's default city name.
+    // The province's default city name.
     return CutObjectName(place->GetCityName());
 }
 

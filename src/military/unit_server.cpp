@@ -188,7 +188,7 @@ int HandleUnitServerEvent(CKVEvent* event) {
 void OrderUnitMove(CKVUnit* unit, std::int32_t destination, bool replace) {
     if (unit == nullptr || unit->removed != 0) return;
     const bool moving = !unit->route.IsEmpty();
-    // 1. A replace order to where the unit stands is a halt.
+    // A replace order to where the unit stands is a halt.
     if (replace && !moving && destination == PlaceOf(*unit)) {
         const CProvince* here = ProvinceAt(unit->location);
         if (unit->IsFleet() && here != nullptr && here->IsLand() && unit->owner != nullptr &&
@@ -197,7 +197,7 @@ void OrderUnitMove(CKVUnit* unit, std::int32_t destination, bool replace) {
         StopUnitMove(*unit);
         return;
     }
-    // 2. A fortress's garrison stands with its walls (leaving the siege
+    // A fortress's garrison stands with its walls (leaving the siege
     // would delete it under the order); an assault holds the unit; a
     // battle makes its side retreat.
     if (unit->siegeSide != nullptr && unit->siegeSide->IsFortress()) return;
@@ -217,7 +217,7 @@ void OrderUnitMove(CKVUnit* unit, std::int32_t destination, bool replace) {
     }
     CProvince* goal = ProvinceAt(destination);
     if (goal == nullptr) return;
-    // 3. An army into a sea zone needs the fleets there (and a zone with a
+    // An army into a sea zone needs the fleets there (and a zone with a
     // coast: the coastal flag itself is a land province's); one aboard a
     // fleet must be let in.
     if (!unit->IsFleet()) {
@@ -227,7 +227,7 @@ void OrderUnitMove(CKVUnit* unit, std::int32_t destination, bool replace) {
             return;
         }
     }
-    // 4. A fleet's armies stop first.
+    // A fleet's armies stop first.
     if (CKVNavalUnit* fleet = unit->AsNavalUnit()) {
         std::vector<CKVUnit*> aboard;
         fleet->cargo.ForEach([&](CKVUnit* army) {
@@ -235,20 +235,20 @@ void OrderUnitMove(CKVUnit* unit, std::int32_t destination, bool replace) {
         });
         for (CKVUnit* army : aboard) StopUnitMove(*army);
     }
-    // 5. Where the path starts.
+    // Where the path starts.
     std::int32_t start = replace || !moving ? unit->location : unit->GetDestination();
     if (unit->location == 0) {
         CKVNavalUnit* fleet = CarrierOf(*unit);
         start = fleet != nullptr ? fleet->GetDestination() : 0;
     }
-    // 6. The path.
+    // The path.
     std::vector<std::uint16_t> steps;
     if (!BuildPath(*unit, start, destination, steps)) {
-        // 7. A retreating unit with nowhere to go is lost.
+        // A retreating unit with nowhere to go is lost.
         if (unit->IsRetreating()) DeleteUnit(*unit);
         return;
     }
-    // 8. A new leg when the unit stood, or when a replacing path takes
+    // A new leg when the unit stood, or when a replacing path takes
     // another first step.
     bool newLeg = !moving;
     if (moving && replace && steps.front() != unit->GetNextProvince()) {
@@ -449,14 +449,14 @@ void RunCountryMonth(CKVCountry& country) {
     });
     for (CKVUnit* unit : units) {
         if (unit->removed != 0 || unit->owner != &country) continue;
-        // 1. A beaten unit that stopped somewhere leaves the game, on every
+        // A beaten unit that stopped somewhere leaves the game, on every
         // machine: its owner's delete event goes out (the month runs here
         // only, so a removal of our own would leave the unit elsewhere).
         if (unit->IsRetreating() && unit->route.IsEmpty() && !unit->IsInCombat()) {
             ExecuteEventNow(new CKVUnitEvent(_CKVEVT_UNITDELETE_, country.GetID(), unit->GetID()));
             continue;
         }
-        // 2. Attrition.
+        // Attrition.
         const bool spared = pirates || (computer && (unit->IsFleet() || unit->location == 0));
         if (!spared) {
             const float amount = unit->GetMonthlyAttrition();
@@ -466,12 +466,12 @@ void RunCountryMonth(CKVCountry& country) {
             }
         }
         if (unit->removed != 0) continue;
-        // 3. Morale comes back outside battles.
+        // Morale comes back outside battles.
         CKVCombat* active = unit->battle != nullptr ? unit->battle : unit->siege;
         const bool calm = active == nullptr || (active == unit->siege && (active->kind == 3 || active->kind == 4));
         if (calm && unit->UpdateMorale()) SendRetreatMorale(*unit);
     }
-    // 4. Besieged garrisons of the country take heart.
+    // Besieged garrisons of the country take heart.
     for (auto* node = country.controlledprovinces.GetHead(); node != nullptr; node = node->next) {
         const CProvince* province = ProvinceAt(node->item);
         const CKVCity* city = province != nullptr ? province->GetCity() : nullptr;

@@ -180,7 +180,7 @@ void CreateSoundEffects(CLoadingBar* bar) {
     sound->SetMasterVolume(GetConfigRecord().sfxVolume);
 }
 
-// Start-up steps 4 to 6: tuning constants, databases, logs, options, texts.
+// Start-up: tuning constants, databases, logs, options, texts.
 void LoadDatabases() {
     InitDefines();
     CreateInterfaceColours();
@@ -204,7 +204,7 @@ void LoadDatabases() {
     CreateCombatTables();
 }
 
-// Start-up steps 10 and 11: a black screen, then the loading picture.
+// Start-up: a black screen, then the loading picture.
 void ShowFirstScreen() {
     CImage& back = *CVideo::GetBackBuffer();
     TintImageRect(Rect{0, 0, back.GetWidth(), back.GetHeight()}, back, 0.0F, 0.0F, 0.0F);
@@ -227,7 +227,7 @@ void ShowFirstScreen() {
     ReleaseBackdrop();
 }
 
-// Start-up steps 15 to 23, under the loading bar's captions; false when a
+// Start-up under the loading bar's captions; false when a
 // quit came in between.
 bool BuildInterface(CLoadingBar* bar) {
     ShowLoadingCaption(bar, "INIT_INTERFACE");
@@ -483,7 +483,7 @@ int StartProgram() {
     CreateImageCache();
     ResetShellState();
 
-    // 1. Working folders and the built-in defaults.
+    // Working folders and the built-in defaults.
     CreateWorkingFolder("Logs");
     CreateWorkingFolder("Screenshots");
     set_mod_debug(false);
@@ -497,27 +497,27 @@ int StartProgram() {
     CFile::SetCloseHook(PumpMessageWhileLoading);
     RegisterEventKinds();
 
-    // 2, 3. settings.txt, and the mod's own folders.
+    // settings.txt, and the mod's own folders.
     ReadShellSettings();
     CreateModFolders();
 
     // The text, map and game databases.
     LoadDatabases();
 
-    // 7. The window.
+    // The window.
     if (!CreateMainWindow()) {
         ShutdownGame();
         EndProgram();
         return kExitNoWindow;
     }
 
-    // 8. Video, the intro movie's record, input and system information.
+    // Video, the intro movie's record, input and system information.
     g_objects->video = CreateVideoDevice(0);
     CreateIntroMovie();
     CreateInputDevice();
     g_objects->system = std::make_unique<CWindowsSystem>();
 
-    // 9. The display mode.
+    // The display mode.
     if (!SetStartupDisplayMode(SetDisplayMode)) {
         ShutdownGame();
         EndProgram();
@@ -531,12 +531,12 @@ int StartProgram() {
     ShowFirstScreen();
     if (StartupQuitAsked("first screen")) return AbandonStartup();
 
-    // 12. The local client and the loading bar.
+    // The local client and the loading bar.
     RenewLocalClient();
     auto bar = std::make_unique<CLoadingBar>();
     bar->Begin();
 
-    // 13. Sound and music.
+    // Sound and music.
     ShowLoadingCaption(bar.get(), "INIT_SOUND");
     CreateSoundEffects(bar.get());
     // The loading bar goes before everything else when start-up is given
@@ -549,13 +549,13 @@ int StartProgram() {
     CreateMusicPlayer();
     if (StartupQuitAsked("music")) return abandon();
 
-    // 14. The network object; no session is open yet.
+    // The network object; no session is open yet.
     CreateNetwork();
 
     // The interface: windows, panels, pictures and cursors.
     if (!BuildInterface(bar.get())) return abandon();
 
-    // 24. The front end's main page and the select pointer.
+    // The front end's main page and the select pointer.
     g_objects->frontEnd->OpenPage(0);
     bar.reset();
     SetCurrentCursor(LoadCursorImage(GetInterfaceImagePath("cursors\\cursor_select.bmp").c_str()));
@@ -659,11 +659,11 @@ void ShutdownGame() {
     if (g_objects == nullptr || g_objects->shutDown) return;
     g_objects->shutDown = true;
 
-    // 1. The clock first: nothing runs on its thread from here on, so the
+    // The clock first: nothing runs on its thread from here on, so the
     // sound patterns can go.
     StopClock();
     ClearSoundPatterns();
-    // 2, 3. A game menu still open goes before the game it belongs to.
+    // A game menu still open goes before the game it belongs to.
     SaveConfig();
     CloseOptionsMenu();
     delete GetCurrentGame();
@@ -702,7 +702,7 @@ void ShutdownGame() {
     DestroyReligionDB();
     DestroyReligionFlags();
     DestroyCultureDB();
-    // 19, 20. The fonts with their extra glyph pictures, the default sprite
+    // The fonts with their extra glyph pictures, the default sprite
     // and the shared pictures.
     DestroyFonts();
     g_objects->defaultSprite.reset();
@@ -710,7 +710,7 @@ void ShutdownGame() {
     ClearImageCache();
     ReleaseBackdrop();
     GetShellState().LoadingPicture.reset();
-    // 21. The video device; the palettes after it.
+    // The video device; the palettes after it.
     SetIntroMovieScreen(nullptr);
     ReleaseVideoDevice();
     g_objects->video.reset();

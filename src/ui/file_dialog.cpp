@@ -82,7 +82,7 @@ CFileDialog::CFileDialog(const char* title, CSprite* background, bool saving, co
         bx_ = at.x;
         by_ = at.y;
     }
-    // 1. The buttons, captioned on their own copies of the picture.
+    // The buttons, captioned on their own copies of the picture.
     CFont* bold = GetFont(kBoldFont);
     const std::string picture = GetInterfaceImagePath(kFileDialogButtonPicture);
     cancel_ = std::make_unique<CKVBtn>(picture.c_str(), 0);
@@ -93,12 +93,12 @@ CFileDialog::CFileDialog(const char* title, CSprite* background, bool saving, co
     cancel_->SetPosition(bx_ + 114 - cancel_->GetFrameWidth() / 2, by_ + 380);
     ok_->SetPosition(bx_ + 240 - ok_->GetFrameWidth() / 2, by_ + 380);
 
-    // 2. The name box.
+    // The name box.
     name_ = std::make_unique<CEditBox>(bx_ + 42, by_ + 335, 260, kNameLength, bold, Target(), initialName);
     name_->colour = static_cast<std::uint16_t>(GetInterfaceColour(kColourInfo));
     name_->noSeparators = 1;
 
-    // 3 to 5. The list, the starting folder and its rows.
+    // The list, the starting folder and its rows.
     CreateList();
     const char* mod = get_mod_dir();
     folder_ = mod != nullptr && *mod != '\0' ? std::string(mod) + "\\" + kSaveFolder : kSaveFolder;
@@ -210,7 +210,7 @@ void CFileDialog::TakeFileName(std::int32_t value) {
 int CFileDialog::HandleEvent(CKVEvent* event) {
     if (event == nullptr || done_ != 0) return kEventNotTaken;
     const std::uint16_t type = event->GetType();
-    // 1. Cancel.
+    // Cancel.
     int answer = cancel_->HandleEvent(event);
     if (answer != kEventNotTaken) {
         if (FileDialogClicked(*cancel_, answer, event)) {
@@ -219,7 +219,7 @@ int CFileDialog::HandleEvent(CKVEvent* event) {
         }
         return answer;
     }
-    // 2. OK: up, into a folder, or done with a file or the typed name.
+    // OK: up, into a folder, or done with a file or the typed name.
     answer = ok_->HandleEvent(event);
     if (answer != kEventNotTaken) {
         if (FileDialogClicked(*ok_, answer, event)) {
@@ -238,7 +238,7 @@ int CFileDialog::HandleEvent(CKVEvent* event) {
         }
         return answer;
     }
-    // 3. The list.
+    // The list.
     answer = list_->HandleEvent(event);
     if (answer != kEventNotTaken) {
         const std::int32_t value = SelectedValue();
@@ -261,7 +261,7 @@ int CFileDialog::HandleEvent(CKVEvent* event) {
         }
         return answer;
     }
-    // 4. The name box.
+    // The name box.
     answer = name_->HandleEvent(event);
     if (answer != kEventNotTaken && name_->WasEntered()) {
         name_->SetEntered(false);

@@ -243,7 +243,7 @@ void CMessageHandler::ShowMode(std::int32_t type) {
 
 int CMessageHandler::HandleEvent(CKVEvent* event) {
     if (shown_ == 0 || event == nullptr) return kEventNotTaken;
-    // 1. The entry the list box last had clicked becomes the selection.
+    // The entry the list box last had clicked becomes the selection.
     if (auto* entry = dynamic_cast<CMessageHandEntry*>(listBox_->clicked); entry != nullptr) {
         if (selected_ != nullptr && selected_ != entry) selected_->chosen = 0;
         selected_ = entry;
@@ -253,7 +253,7 @@ int CMessageHandler::HandleEvent(CKVEvent* event) {
     } else {
         default_->Disable();
     }
-    // 2. DEFAULT.
+    // DEFAULT.
     int answer = default_->HandleEvent(event);
     if (answer != kEventNotTaken) {
         if (default_->clicked && selected_ != nullptr) {
@@ -266,7 +266,7 @@ int CMessageHandler::HandleEvent(CKVEvent* event) {
         }
         return answer;
     }
-    // 3. The mode group.
+    // The mode group.
     answer = selected_ != nullptr ? modes_->HandleEvent(event) : kEventNotTaken;
     if (answer != kEventNotTaken && selected_ != nullptr) {
         MessageType& type = *GetMessageType(selected_->type);
@@ -281,10 +281,10 @@ int CMessageHandler::HandleEvent(CKVEvent* event) {
         ShowMode(selectedType_);
         FollowKind(modeOne_, *GetMessageType(selectedType_));
     }
-    // 4. The list.
+    // The list.
     answer = listBox_->HandleEvent(event);
     if (answer != kEventNotTaken) return answer;
-    // 5. OK.
+    // OK.
     answer = ok_->HandleEvent(event);
     if (Pressed(ok_.get(), answer)) {
         if (selectedType_ != -1) {
@@ -294,7 +294,7 @@ int CMessageHandler::HandleEvent(CKVEvent* event) {
         return kEventRemoveAndDelete;
     }
     if (answer != kEventNotTaken) return answer;
-    // 6. CANCEL.
+    // CANCEL.
     answer = cancel_->HandleEvent(event);
     if (Pressed(cancel_.get(), answer)) {
         for (std::int32_t t = 0; t < kMessageTypeCount; ++t) RestoreSavedMessageFlags(*GetMessageType(t));

@@ -191,9 +191,9 @@ int COptMain::FinishLoad(int answer) {
 
 int COptMain::HandleEvent(CKVEvent* event) {
     if (event == nullptr) return kEventNotTaken;
-    // 1. Closing.
+    // Closing.
     if (closing_) return kEventRemoveAndDelete;
-    // 2, 3. A file dialog.
+    // A file dialog.
     if (saveOpen_ || loadOpen_) {
         // What the dialog took ends the delivery here: the interface would
         // otherwise offer the same event to the menu again (a typed letter
@@ -202,7 +202,7 @@ int COptMain::HandleEvent(CKVEvent* event) {
         if (answer == kEventNotTaken || !fileDialog_->IsDone()) return answer;
         return saveOpen_ ? FinishSave(answer) : FinishLoad(answer);
     }
-    // 4. The options dialog.
+    // The options dialog.
     if (configOpen_) {
         const int answer = config_->HandleEvent(event);
         if (!config_->IsDone()) return answer;
@@ -210,7 +210,7 @@ int COptMain::HandleEvent(CKVEvent* event) {
         configOpen_ = false;
         return answer;
     }
-    // 5. The buttons.
+    // The buttons.
     for (std::int32_t i = 0; i < kButtonCount; ++i) {
         const int answer = buttons_[i]->HandleEvent(event);
         if (OptMainClicked(*buttons_[i], answer, event)) return OnClick(static_cast<Button>(i), answer);

@@ -907,7 +907,7 @@ bool CKVPlayer::IsMoveOrderLegal(std::int32_t target) {
     }
     if (first == nullptr) return false;
     const bool hasArmy = firstArmy != nullptr;
-    // 1. Embarking into the fleets standing together at sea there.
+    // Embarking into the fleets standing together at sea there.
     if (province != nullptr && hasArmy && !province->IsLand() && province->units != nullptr &&
         province->units->IsTogether() && selection_->IsTogether()) {
         CKVUnitList armies;
@@ -915,7 +915,7 @@ bool CKVPlayer::IsMoveOrderLegal(std::int32_t target) {
             if (!node->deleted && Alive(node->item) && node->item->IsLand()) armies.AddTail(node->item);
         if (CanEmbarkArmies(armies, *province->units)) return true;
     }
-    // 2. A route leads there.
+    // A route leads there.
     if (province != nullptr && first->CanReachProvince(target)) return true;
     const auto explorationAllowed = [&](bool fleets) {
         for (auto* node = selection_->GetHead(); node != nullptr; node = node->next)
@@ -924,14 +924,14 @@ bool CKVPlayer::IsMoveOrderLegal(std::int32_t target) {
         return fleets ? selection_->HasExplorer() : selection_->HasConquistador();
     };
     const bool undiscovered = province != nullptr && !province->IsKnownTo(GetIndex());
-    // 3. Armies aboard a fleet: unloading, staying, or exploring ashore.
+    // Armies aboard a fleet: unloading, staying, or exploring ashore.
     if (hasArmy && firstArmy->carrier != nullptr) {
         if (province == nullptr) return false;
         if (province->IsLand() && MayEnterProvince(target) && !undiscovered) return true;
         if (firstArmy->carrier->location == target) return true;
         return undiscovered && province->IsLand() && explorationAllowed(false);
     }
-    // 4. Undiscovered land or sea.
+    // Undiscovered land or sea.
     if (!undiscovered) return false;
     if (hasArmy) return province->IsLand() && (explorationAllowed(false) || province->GetOwner() != nullptr);
     return !province->IsLand() && explorationAllowed(true);

@@ -687,7 +687,7 @@ int CMerchantWindow::HandleEvent(CKVEvent* event) {
         return 3;
     }
     if (answer != 0) return answer;
-    // 2, 3. A refresh shows the centre again; the map keeps the trade mode
+    // A refresh shows the centre again; the map keeps the trade mode
     // and the mode saved at the showing stays saved.
     answer = HandleCentreEvent(event);
     if (answer == 0) answer = CInformationWindow::HandleEvent(event);

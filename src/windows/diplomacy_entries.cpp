@@ -325,7 +325,7 @@ void AppendAllianceSummary(const CKVCountry& country, const CKVAlliance& allianc
 
 void AddTreatyEntries(CNewListBox* box, const CKVCountry& country) {
     const std::int32_t self = country.GetIndex();
-    // 1. The truce of the local player with the country.
+    // The truce of the local player with the country.
     if (const CKVPlayer* local = GetLocalPlayer(); local != nullptr && local->HasTruceWith(self)) {
         GameDate end = local->wardates[self];
         AddMonthsToDate(end, static_cast<std::int64_t>(std::trunc(GetDefine(DEF_TRUCE_MONTHS))));
@@ -335,17 +335,17 @@ void AddTreatyEntries(CNewListBox* box, const CKVCountry& country) {
         FormatTextTemplate(text, sizeof text, GetText("DITRUCE"), {date});
         CKVAllianceEntry::Add(GetFont("14.bmp"), text, CKVAllianceEntry::kTruce, box, nullptr);
     }
-    // 2. Wars, each side against the other.
+    // Wars, each side against the other.
     for (auto* node = GetWarList().GetHead(); node != nullptr; node = node->next) {
         const CKVWar* war = node->item;
         if (war == nullptr || !war->HasBothSides()) continue;
         AppendAllianceSummary(country, *war->Attackers(), box, &war->Defenders()->members);
         AppendAllianceSummary(country, *war->Defenders(), box, &war->Attackers()->members);
     }
-    // 3. Alliances.
+    // Alliances.
     for (auto* node = GetAllianceList().GetHead(); node != nullptr; node = node->next)
         if (node->item != nullptr) AppendAllianceSummary(country, *node->item, box, nullptr);
-    // 4, 5. Military access held and given.
+    // Military access held and given.
     std::vector<std::int32_t> held;
     std::vector<std::int32_t> given;
     const std::int32_t count = GetDiplomacyCount();

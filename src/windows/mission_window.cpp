@@ -93,7 +93,7 @@ void CMissionWindow::Rebuild() {
             if (mission != nullptr && mission->GetState() == 0)
                 available_->AddSelectableEntry(mission->GetID(), mission->GetTitle(), true);
         }
-    // 6. Every slot is walked: a mission may hold a later slot while an
+    // Every slot is walked: a mission may hold a later slot while an
     // earlier one is free.
     for (const CKVID& slot : player->missions) {
         if (slot == kNullID) continue;

@@ -323,21 +323,21 @@ void CProvinceWindow::Refresh() {
     menuOpen_ = false;
     hoveredRow_ = 1;
     if (player == nullptr || province == nullptr) return;
-    // 1. Status lines.
+    // Status lines.
     WriteStatusLines(*province);
     Borrow();
-    // 2. The menu's place.
+    // The menu's place.
     const Point at = GetPosition();
     menuBackground_.SetPosition(at.x + kMenuX, at.y + kMenuY);
     for (std::size_t k = 0; k < menuButtons_.size(); ++k)
         menuButtons_[k]->SetPosition(at.x + kMenuX + 8, at.y + kMenuY + kMenuButtonY[k]);
     cancel_->SetPosition(at.x + kMenuX + (menuBackground_.GetWidth() - cancel_->GetFrameWidth()) / 2,
                          at.y + kMenuY + 207);
-    // 3. The landscape.
+    // The landscape.
     PaintLandscape(*province);
-    // 4. The building style's pictures.
+    // The building style's pictures.
     LoadStylePictures(*province);
-    // 5. Nothing of the town draws outside the window.
+    // Nothing of the town draws outside the window.
     const Rect clip{at.x + 4, at.y, at.x + GetWidth() - 4, at.y + GetHeight()};
     for (CSprite& house : houses_) house.SetClipRect(clip);
     for (CSprite& tree : trees_) tree.SetClipRect(clip);
@@ -402,7 +402,7 @@ void CProvinceWindow::UpdateBuildButtons() {
     const std::int32_t id = province->GetId();
     const bool building = ProvinceHasBuildingInProgress(id);
 
-    // 1. The manufactory.
+    // The manufactory.
     if (CKVInterfaceBaseBtn* button = GetBorrowed(kBuildManufactory)) {
         button->SetFrame(city != nullptr ? ManufactoryFrame(city->manufactory) : 0);
         button->Enable();
@@ -415,7 +415,7 @@ void CProvinceWindow::UpdateBuildButtons() {
                                 city->IsColony()))
             button->Disable();
     }
-    // 2. The fortress.
+    // The fortress.
     if (CKVInterfaceBaseBtn* button = GetBorrowed(kExpandFortress)) {
         button->Enable();
         if (!player->CanExpandFortress(id)) {
@@ -423,17 +423,17 @@ void CProvinceWindow::UpdateBuildButtons() {
             if (city != nullptr && city->GetFortress().GetLevel() > 5.0f) button->SetDrawStyle(0);
         }
     }
-    // 3. The barracks.
+    // The barracks.
     if (CKVInterfaceBaseBtn* button = GetBorrowed(kBuildArmy)) {
         button->Enable();
         if (!CanBuildArmyHere(id)) button->Disable();
     }
-    // 4. The port.
+    // The port.
     if (CKVInterfaceBaseBtn* button = GetBorrowed(kBuildNavy)) {
         button->Enable();
         if (!player->CanBuildFleet(id, 0, 0, 0)) button->Disable();
     }
-    // 5. Courthouse, bailiff and city rights.
+    // Courthouse, bailiff and city rights.
     for (std::int32_t buttonId : {kBuildCourthouse, kBuildBailiff, kBuildCityRights}) {
         CKVInterfaceBaseBtn* button = GetBorrowed(buttonId);
         if (button == nullptr) continue;
@@ -541,7 +541,7 @@ int CProvinceWindow::Draw(std::int32_t pass) {
     const CKVCity* city = province->GetCity();
     const CKVTradingPost* post = province->GetTradingPost();
 
-    // 2, 3. The frames of what stands.
+    // The frames of what stands.
     if (post != nullptr)
         if (CKVInterfaceBaseBtn* church = GetBorrowed(kChurch))
             church->SetFrame(static_cast<std::int32_t>(post->GetLevel()) - 1);
@@ -560,15 +560,15 @@ int CProvinceWindow::Draw(std::int32_t pass) {
         for (std::int32_t house = 1; house <= kHouses; ++house)
             houses_[static_cast<std::size_t>(house - 1)].SetFrame(HouseFrame(house, level));
     }
-    // 4. Trees by climate and season.
+    // Trees by climate and season.
     const std::int32_t treeFrame = TreeFrame(province->GetClimate(), province->IsWinter());
     for (CSprite& tree : trees_) tree.SetFrame(treeFrame);
 
-    // 5. The town, first entry first.
+    // The town, first entry first.
     if (const CPiwCity* layout = province->GetPiwLayout())
         for (const CPiwEntry& entry : layout->GetEntries()) DrawEntry(entry, *province, pass);
 
-    // 6. Crest and goods.
+    // Crest and goods.
     crest_.SetPosition(at.x + 52, at.y);
     crest_.Draw(pass);
     const CGoods* goods = province->GetGoods();
@@ -578,7 +578,7 @@ int CProvinceWindow::Draw(std::int32_t pass) {
     goods_.SetPosition(at.x + 82, at.y + 4);
     goods_.Draw(pass);
 
-    // 7. The owner's shield.
+    // The owner's shield.
     if (const CKVCountry* owner = province->GetOwner()) {
         shield_.SetImageFile(GetSmallShieldPath(owner->GetIndex()));
         shield_.SetFrameCount(4);
@@ -587,7 +587,7 @@ int CProvinceWindow::Draw(std::int32_t pass) {
         shield_.Draw(pass);
     }
 
-    // 8. Trade and income.
+    // Trade and income.
     char number[32];
     FormatIntoString(number, sizeof number, "%d", static_cast<int>(12.0f * province->GetTradeValue()));
     tradeText_ = number;
@@ -599,7 +599,7 @@ int CProvinceWindow::Draw(std::int32_t pass) {
         bold->DrawCentredShadowed(incomeText_.c_str(), at.x + 74, at.y + 18, *back, OwnProvinceWindowColour("standard"));
     }
 
-    // 9. A blockaded city's locks.
+    // A blockaded city's locks.
     if (city != nullptr && province->blockaded != 0) {
         locks_[0].SetPosition(at.x + 152, at.y + 30);
         locks_[0].Draw(pass);
@@ -608,7 +608,7 @@ int CProvinceWindow::Draw(std::int32_t pass) {
         locksDrawn_ = true;
     }
 
-    // 10, 11. The banner; the empty-province box.
+    // The banner; the empty-province box.
     banner_.SetPosition(0, 417);
     banner_.Draw(pass);
     if (city == nullptr && post == nullptr) {
@@ -617,7 +617,7 @@ int CProvinceWindow::Draw(std::int32_t pass) {
         emptyBox_.Draw(pass);
     }
 
-    // 12. The manufactory menu.
+    // The manufactory menu.
     if (menuOpen_) {
         menuBackground_.Draw(pass);
         for (const auto& button : menuButtons_) button->Draw(pass);
@@ -673,7 +673,7 @@ int CProvinceWindow::HandleEvent(CKVEvent* event) {
     const CProvince* province = Current();
     if (event == nullptr || player == nullptr || province == nullptr) return CInformationWindow::HandleEvent(event);
     const std::int32_t id = province->GetId();
-    // 1-3. What this window does not show goes to its own panel.
+    // What this window does not show goes to its own panel.
     if (province->IsRiver()) {
         ShowPlayerPanel(player, 0);
         return 0;
@@ -690,12 +690,12 @@ int CProvinceWindow::HandleEvent(CKVEvent* event) {
         return 0;
     }
     const bool input = dynamic_cast<CKVInputEvent*>(event) != nullptr;
-    // 4. The manufactory menu.
+    // The manufactory menu.
     if (menuOpen_) {
         if (const int answer = HandleMenu(event, id); answer != 0) return answer;
         return CInformationWindow::HandleEvent(event);
     }
-    // 5.1 The goods icon.
+    // The goods icon.
     if (event->GetType() == _CKVEVT_MOUSELBUP_) {
         const auto& record = static_cast<CKVInputEvent*>(event)->GetRecord();
         if (goods_.HitTest(record.x, record.y)) {
@@ -703,14 +703,14 @@ int CProvinceWindow::HandleEvent(CKVEvent* event) {
             return 3;
         }
     }
-    // 5.2 The buttons as they now stand.
+    // The buttons as they now stand.
     UpdateBuildButtons();
-    // 5.3 A double click on a city of the player's opens the army purchase.
+    // A double click on a city of the player's opens the army purchase.
     if (event->GetType() == _CKVEVT_MOUSELBDOUBLECLICK_ && CanBuildArmyHere(id)) {
         ShowPlayerPanel(player, 11);
         return 3;
     }
-    // 5.4 The town's buttons, last entry first.
+    // The town's buttons, last entry first.
     const CPiwCity* layout = province->GetPiwLayout();
     if (input && layout != nullptr && (city != nullptr || province->GetTradingPost() != nullptr)) {
         const Point at = GetPosition();

@@ -176,7 +176,7 @@ void CHProvinceWindow::Refresh() {
     const std::int32_t id = CGameMapBase::GetSelectedProvince();
     const CProvince* province = GetProvince(id);
     if (player == nullptr || province == nullptr) return;
-    // 1. Land without owner is the own-province panel's, water the sea
+    // Land without owner is the own-province panel's, water the sea
     // window's.
     if (province->GetOwner() == nullptr) {
         ShowPlayerPanel(player, province->IsRiver() ? 0 : province->IsLand() ? 9 : 1);
@@ -185,7 +185,7 @@ void CHProvinceWindow::Refresh() {
     const CKVCountry* owner = province->GetOwner();
     const CKVCountry* controller = province->GetController() != nullptr ? province->GetController() : owner;
 
-    // 2. Status lines and the burn button.
+    // Status lines and the burn button.
     char title[CKVPlayer::kStatusTextSize];
     CopyUpperCase(title, sizeof title, province->GetName());
     player->SetStatusTitle(title);
@@ -193,7 +193,7 @@ void CHProvinceWindow::Refresh() {
     if (CKVInterfaceBaseBtn* burn = ProvincePlayerButton(kButtonBurnTradingPost)) burn->handler = this;
     if (id == 0 && player->capital != 0) CGameMapBase::SelectMapProvince(player->capital);
 
-    // 3. A fresh background.
+    // A fresh background.
     painted_.clear();
     taxText_.clear();
     tradeText_.clear();
@@ -207,7 +207,7 @@ void CHProvinceWindow::Refresh() {
     const std::int32_t standard = ProvinceWindowColour("standard");
     const std::int32_t info = ProvinceWindowColour("info");
 
-    // 4. Shields: the controller's only while the province is in sight on
+    // Shields: the controller's only while the province is in sight on
     // the political or terrain map.
     const std::int32_t mode = GetCurrentMapMode();
     controllerShown_ = province->IsVisible() && (mode == 0 || mode == 1);
@@ -222,12 +222,12 @@ void CHProvinceWindow::Refresh() {
     UsePalette(ownerShield_, kShieldPalette);
     ownerShield_.SetPosition(at.x + 172, at.y + 19);
 
-    // 5. Terrain with its frame.
+    // Terrain with its frame.
     terrain_.SetImageFile(TerrainPicturePath("unitbg_", *province).c_str());
     PaintPicture(terrain_, picture, 18, 59);
     PaintPicture(terrainFrame_, picture, 18, 59);
 
-    // 6. The settlement.
+    // The settlement.
     const CKVCity* city = province->GetCity();
     const CKVTradingPost* post = province->GetTradingPost();
     if (city != nullptr || post != nullptr) {
@@ -255,7 +255,7 @@ void CHProvinceWindow::Refresh() {
                    198, 99, info);
     }
 
-    // 7, 8. Supply and attrition for the player's units.
+    // Supply and attrition for the player's units.
     FormatIntoString(text_, sizeof text_, "%d", static_cast<int>(std::max(0, province->GetSupply(player))));
     const char* supplyColour = province->CanSupplyFor(player)          ? "iw_supply_fullsource"
                                : province->HasSuppliedNeighbour(player) ? "iw_supply_existsource"
@@ -266,7 +266,7 @@ void CHProvinceWindow::Refresh() {
     PaintLabel(picture, "HPWATTRITION", 67, 127);
     PaintValue(picture, text_, 198, 127, info);
 
-    // 9. War exhaustion felt here.
+    // War exhaustion felt here.
     const float exhaustion = province->GetCultureReligionRevoltFactor();
     if (IsAtWarWithAnyone(*owner) || exhaustion >= 1.0f) {
         FormatIntoString(text_, sizeof text_, "%d", static_cast<int>(exhaustion));
@@ -274,7 +274,7 @@ void CHProvinceWindow::Refresh() {
         PaintValue(picture, text_, 198, 141, standard);
     }
 
-    // 10. Religion and culture.
+    // Religion and culture.
     const ReligionRecord* faith = GetReligionRecord(province->GetReligion());
     const CImageNode* faithPicture =
         faith != nullptr && faith->picture != nullptr ? faith->picture->GetImage() : nullptr;
@@ -285,14 +285,14 @@ void CHProvinceWindow::Refresh() {
         plain->DrawCentredShadowed(GetCultureDisplayName(*culture).c_str(), 112, plainHeight + boldHeight + 15, picture,
                                    info);
 
-    // 11. The centre of trade.
+    // The centre of trade.
     PaintPicture(cot_, picture, 24, 160);
     if (bold != nullptr) bold->DrawCentredShadowed(GetText("HPWCOT"), 132, 166, picture, standard);
     painted_.emplace_back("HPWCOT");
     const CProvince* seat = province->GetCOT() != nullptr ? GetProvince(province->GetCOT()->GetLocation()) : nullptr;
     if (seat != nullptr && plain != nullptr) plain->DrawCentredShadowed(seat->GetName(), 132, 183, picture, info);
 
-    // 12. Tax level with the value icon.
+    // Tax level with the value icon.
     if (bold != nullptr) bold->DrawCentredShadowed(GetText("HPWTAX"), 132, 221, picture, standard);
     painted_.emplace_back("HPWTAX");
     float income = province->GetYearlyIncome();
@@ -309,7 +309,7 @@ void CHProvinceWindow::Refresh() {
     value_.SetFrame(frame);
     PaintPicture(value_, picture, 16, 210);
 
-    // 13. Trade level.
+    // Trade level.
     if (bold != nullptr) bold->DrawCentredShadowed(GetText("HPWTRA"), 132, 280, picture, standard);
     painted_.emplace_back("HPWTRA");
     float trade = 12.0f * province->GetTradeValue();
@@ -370,12 +370,12 @@ int CHProvinceWindow::HandleEvent(CKVEvent* event) {
     const std::int32_t id = CGameMapBase::GetSelectedProvince();
     const CProvince* province = GetProvince(id);
     if (event == nullptr || GetOwner() == nullptr || province == nullptr) return CInformationWindow::HandleEvent(event);
-    // 1. Unowned: nothing of this window applies.
+    // Unowned: nothing of this window applies.
     if (province->GetOwner() == nullptr) {
         if (province->IsRiver()) ShowPlayerPanel(GetOwner(), 0);
         return 3;
     }
-    // 2, 3. The bottom row, then the back button.
+    // The bottom row, then the back button.
     PlaceBottomRow(id);
     const int backAnswer = back_.HandleEvent(event);
     if (back_.clicked != 0) {
@@ -383,7 +383,7 @@ int CHProvinceWindow::HandleEvent(CKVEvent* event) {
         GoBack(id);
         return 3;
     }
-    // 4. The goods button opens the goods window.
+    // The goods button opens the goods window.
     int goodsAnswer = 0;
     if (backAnswer == 0) {
         goodsAnswer = goods_.HandleEvent(event);
@@ -393,10 +393,10 @@ int CHProvinceWindow::HandleEvent(CKVEvent* event) {
             return 3;
         }
     }
-    // 5. The month and a refresh request paint the window again.
+    // The month and a refresh request paint the window again.
     const std::uint16_t type = event->GetType();
     if (type == _CKVEVT_TIMER_MONTH_ || type == _CKVEVT_REFRESHWINDOWS_) ShowPlayerPanel(GetOwner(), kPanel);
-    // 6. The religion and centre-of-trade icons.
+    // The religion and centre-of-trade icons.
     if (type == _CKVEVT_MOUSELBUP_) {
         const auto& input = static_cast<CKVInputEvent*>(event)->GetRecord();
         if (religion_.HitTest(input.x, input.y)) {

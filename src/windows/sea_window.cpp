@@ -177,14 +177,14 @@ void CSeaWindow::EnablePrivateers(const CProvince& zone) {
 int CSeaWindow::HandleEvent(CKVEvent* event) {
     const CProvince* zone = CurrentZone();
     if (event == nullptr || zone == nullptr || GetOwner() == nullptr) return CInformationWindow::HandleEvent(event);
-    // 1. Rivers have nothing to show here.
+    // Rivers have nothing to show here.
     if (zone->IsRiver()) {
         ShowPlayerPanel(GetOwner(), 0);
         return 0;
     }
     // The weather picture follows the month.
     if (event->GetType() == _CKVEVT_TIMER_MONTH_) UpdateWeatherPicture();
-    // 3. Privateers, while the pirates country is in play.
+    // Privateers, while the pirates country is in play.
     if (GetCountryByIndex(GetPiratesCountryIndex()) != nullptr) {
         EnablePrivateers(*zone);
         const int answer = privateers_.HandleEvent(event);

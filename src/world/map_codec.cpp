@@ -266,7 +266,7 @@ bool CGameMapCodec::DecodeRecord(const LightmapLevel& level, std::int64_t offset
     data_ = level.data.data();
     dataSize_ = static_cast<std::int64_t>(level.data.size());
     if (offset < 0 || offset >= dataSize_) return false;
-    // 1. The province list.
+    // The province list.
     std::int64_t at = offset;
     listCount_ = 0;
     for (;;) {
@@ -276,9 +276,9 @@ bool CGameMapCodec::DecodeRecord(const LightmapLevel& level, std::int64_t offset
         recordList_[listCount_++] = static_cast<std::uint16_t>(entry & 0x7FFF);
         if ((entry & 0x8000) != 0) break;
     }
-    // 2. References, in list order.
+    // References, in list order.
     if (!ResolveList(recordList_, listCount_, list_)) return false;
-    // 3. The first walk counts the values.
+    // The first walk counts the values.
     treeStart_ = at;
     bitPosition_ = at;
     bitMask_ = 1;
@@ -293,7 +293,7 @@ bool CGameMapCodec::DecodeRecord(const LightmapLevel& level, std::int64_t offset
         next = bitPosition_ + (bitMask_ != 1 ? 1 : 0);
         if (counted != nullptr) *counted = {valueCount_, static_cast<std::int32_t>(next)};
     }
-    // 4. Colour indices.
+    // Colour indices.
     const int width = ColourIndexBits(listCount_);
     const std::int64_t indexBytes = (static_cast<std::int64_t>(valueCount_) * width + 7) / 8;
     if (next + indexBytes > dataSize_) return false;
@@ -317,7 +317,7 @@ bool CGameMapCodec::DecodeRecord(const LightmapLevel& level, std::int64_t offset
     }
     if (valueCount_ > 0 && highest >= listCount_) return false;
     next += indexBytes;
-    // 5. Shades, four to three bytes.
+    // Shades, four to three bytes.
     const std::int64_t shadeBytes = 3 * ((static_cast<std::int64_t>(valueCount_) + 3) / 4);
     if (next + shadeBytes > dataSize_) return false;
     const std::uint8_t* packed = data_ + next;
@@ -331,7 +331,7 @@ bool CGameMapCodec::DecodeRecord(const LightmapLevel& level, std::int64_t offset
         shades_[i + 2] = static_cast<std::uint8_t>((three >> 12) & 63);
         shades_[i + 3] = static_cast<std::uint8_t>((three >> 18) & 63);
     }
-    // 6. Rewind for the second walk.
+    // Rewind for the second walk.
     bitPosition_ = treeStart_;
     bitMask_ = 1;
     indexPosition_ = shadePosition_ = 0;

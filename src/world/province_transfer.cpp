@@ -90,7 +90,7 @@ void CProvince::TransferOwnership(CKVCountry* n, bool keepWorks) {
     }
     const bool changes = n != o;
 
-    // 1-2. The settlement moves to the new owner's lists (to the end of
+    // The settlement moves to the new owner's lists (to the end of
     // them, also when the owner stays).
     bool capitalLost = false;
     if (CKVCity* city = GetCity()) {
@@ -103,7 +103,7 @@ void CProvince::TransferOwnership(CKVCountry* n, bool keepWorks) {
         o->tradingposts.Remove(post);
         n->tradingposts.AddTail(post);
     }
-    // 3. Unrest starts afresh; the bailiff and courthouse are lost.
+    // Unrest starts afresh; the bailiff and courthouse are lost.
     if (changes) {
         province_revoltrisk = 0;
         if (CKVCity* city = GetCity()) {
@@ -111,26 +111,26 @@ void CProvince::TransferOwnership(CKVCountry* n, bool keepWorks) {
             city->improvements[CKVCity::kCourthouse] = 0;
         }
     }
-    // 4-6. Owner, then control unless an occupier holds it.
+    // Owner, then control unless an occupier holds it.
     SetOwner(n);
     if (GetController() == o) SetControllerAndUpdate(n);
     if (CKVSettlement* settlement = GetSettlement()) {
         settlement->UpdateFlagSprite();
         settlement->UpdateShieldSprite();
     }
-    // 7. The dates of the change.
+    // The dates of the change.
     if (changes) {
         nationalism = GetCurrentDate();
         ownerchange = GetCurrentDate();
     }
-    // 8. Owner areas.
+    // Owner areas.
     const bool colonial = GetTradingPost() != nullptr || GetCity() == nullptr || GetCity()->IsColony();
     ReassignOwnerArea(this, n, o, colonial);
-    // 9. Units and the computer player.
+    // Units and the computer player.
     if (units != nullptr) units->UpdateTrespassFlags();
     NotifyProvinceOwnerChanged(o, this);
 
-    // 10. Units the old owner was raising here are lost.
+    // Units the old owner was raising here are lost.
     std::vector<CKVUnit*> lost;
     o->unitsinproduction.ForEach([&](CKVUnit* unit) {
         if (unit != nullptr && unit->location == GetId()) lost.push_back(unit);
@@ -147,7 +147,7 @@ void CProvince::TransferOwnership(CKVCountry* n, bool keepWorks) {
         delete unit;
     }
 
-    // 11. Works under way: cancelled, or kept for the new owner.
+    // Works under way: cancelled, or kept for the new owner.
     if (constructions != nullptr) {
         std::vector<CKVConstruction*> works;
         constructions->ForEach([&](CKVConstruction* work) {
@@ -164,7 +164,7 @@ void CProvince::TransferOwnership(CKVCountry* n, bool keepWorks) {
         }
     }
 
-    // 12. The old owner needs a new capital.
+    // The old owner needs a new capital.
     if (capitalLost) o->ChooseCapital();
 }
 

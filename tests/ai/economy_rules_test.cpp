@@ -43,8 +43,8 @@ TEST(InvestmentRules, SharesFollowIncomeStabilityTreasuryAndBranches) {
         InvestmentTerms t = Plain();
         t.income = 0.0f;
         t.stability = 2;
-        // Stability starts at 1 and treasury at 0; no branch changes at
-        // step 9, so stability takes half of the whole.
+        // Stability starts at 1 and treasury at 0; no investment branch is
+        // cut for its level, so stability takes half of the whole.
         cases.push_back({"no income below stability 3", t, 0.5f, 0.0f, 0.5f});
         t.stability = 3;
         cases.push_back({"no income at stability 3", t, 0.0f, 0.0f, 1.0f});

@@ -33,7 +33,7 @@ TEST(PeaceNegotiation, UpperHandAndOccupation) {
     even.ownPower = even.enemyPower = 100;
     even.ownYearlyIncome = even.enemyYearlyIncome = 120;
     even.ownControlled = even.ownOwned = even.enemyControlled = even.enemyOwned = 10;
-    // Every step 0 but the control ratios (1 - 1 = 0): an even war with no
+    // Every term 0 but the control ratios (1 - 1 = 0): an even war with no
     // enemy manpower counts as the upper hand (a >= 0).
     EXPECT_TRUE(HasUpperHand(even));
     UpperHandInput manned = even;
