@@ -1,3 +1,5 @@
+// The works under way in every province, reachable without walking the
+// whole map: one array of the provinces' construction lists by id.
 #pragma once
 
 class CKVConstructionList;
