@@ -7,8 +7,11 @@
 // actions that cost stability or cannot be undone ask first in a
 // confirmation picture that explains them.
 //
-// The window changes no country itself: every action is a request through
-// the country's senders. The target and the alliance an action refers to
+// Most actions are requests through the country's senders. Two reach a
+// country from here: leaving a military alliance also executes (on every
+// machine) the event that bars the player from its target for a month, and
+// the join test sets the target's free-diplomacy flag for the length of its
+// question and puts it back. The target and the alliance an action refers to
 // are held by index and identity and looked up again before each use, so a
 // country or alliance that left play is never acted on.
 #pragma once
