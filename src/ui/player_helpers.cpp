@@ -386,7 +386,7 @@ CList<CKVLoan*>& GetLoansDue() {
 void CKVPlayer::UpdateAlertFlags() {
     auto& flags = notifierFlags_;
     const GameDate today = GetCurrentDate();
-    // 0. The treasury would fall below zero before the year ends.
+    // Alert 0: the treasury would fall below zero before the year ends.
     float income = 0.0f, army = 0.0f, fleet = 0.0f, interest = 0.0f;
     if (ledger != nullptr) {
         for (float amount : ledger->lastMonthIncome) income += amount;
