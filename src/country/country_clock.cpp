@@ -460,7 +460,7 @@ int CKVCountry::OnTimerMonth(CKVEvent* event) {
 int CKVCountry::OnTimerYear(CKVEvent* event) {
     // The whole map is redrawn.
     CGameMapBase::SetFullRedraw(true);
-    // Inflation from gold; the yearly chance of a change of religion.
+    // Inflation from goods; the yearly chance of a change of religion.
     inflation += GetInflationGoodsRate();
     // A skill set by an event may be any number: the chance is reckoned
     // wide.

@@ -386,7 +386,7 @@ void CDiplomacyWindow::BuildActionMenu(CKVCountry* country) {
     const CKVDipRelation* theirs = DiplomacyWindowRecordOf(*country, player->GetIndex());
     if (mine == nullptr || theirs == nullptr) return;
     if (GetView() == kRelationView) {
-        // With an enemy: the peace offers and their costs.
+        // The relations view: the three gifts, then warnings, insults, claims and guarantees, each with its price.
         AddCostLine(18, country, 250);
         AddCostLine(19, country, 100);
         AddCostLine(20, country, 25);
@@ -397,7 +397,7 @@ void CDiplomacyWindow::BuildActionMenu(CKVCountry* country) {
         AddCostLine(24, country, 100);
         return;
     }
-    // Otherwise: war, marriage, vassals, alliances, access, trade, gifts and insults.
+    // The treaties view: war or peace, marriage, vassals, annexation, access, alliances, trade, exploration, loans.
     AddActionLine(mine->atwar != 0 ? 7 : 6, country);
     AddDivider();
     AddActionLine(mine->dynastic != 0 ? 1 : 0, country);
