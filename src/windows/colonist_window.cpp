@@ -323,7 +323,7 @@ int CColonistWindow::Draw(std::int32_t pass) {
         back_->Draw(pass);
         return 0;
     }
-    // The panel: texts, the settlement, both columns, religion, natives and goods.
+    // The panel and its texts: the province, its tax and settlement, the columns' and the natives' labels.
     CSprite::Draw(pass);
     CImage* screen = CVideo::GetBackBuffer();
     CFont* font = GetFont("14.bmp");
