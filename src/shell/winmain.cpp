@@ -501,7 +501,7 @@ int StartProgram() {
     ReadShellSettings();
     CreateModFolders();
 
-    // The text, map and game databases.
+    // Defines, colours, countries, the options record, texts, keywords, names and combat tables.
     LoadDatabases();
 
     // The window.
@@ -552,7 +552,7 @@ int StartProgram() {
     // The network object; no session is open yet.
     CreateNetwork();
 
-    // The interface: windows, panels, pictures and cursors.
+    // Palettes, button pictures, the world's databases, window frames, console and go-to box, the map, the globals.
     if (!BuildInterface(bar.get())) return abandon();
 
     // The front end's main page and the select pointer.
