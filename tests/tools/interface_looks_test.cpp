@@ -295,6 +295,13 @@ TEST_F(InterfaceLooksTest, EveryTextColourStandsOutFromItsPicture) {
         {"gfx/interface/sorvel/eyr/eyr_banner_small.bmp", 0, 0, 336, 40, {"eyr_header"}},
         {"gfx/interface/sorvel/eyr/eyr_sidenumber_frame.bmp", 0, 0, 80, 30, {"eyr_pagenumber"}},
         {"gfx/interface/sorvel/ibb/box_singlesize.bmp", 0, 0, 300, 40, {"standard", "info"}},
+        {"gfx/interface/sorvel/manufactories/bg_buildmanufactory.bmp", 0, 0, 148, 230, {"standard", "disabled"}},
+        {"gfx/interface/sorvel/msgbox_empty_province.bmp", 0, 0, 180, 100, {"standard"}},
+        // The text buttons' captions, plain and pointed at.
+        {"gfx/interface/sorvel/options/btn_options.bmp", 0, 0, 180, 34, {"standard", "highlighted", "info"}},
+        {"gfx/interface/sorvel/options/btn_options.bmp", 180, 0, 360, 34, {"standard", "highlighted", "info"}},
+        {"gfx/interface/sorvel/ibb/btn_saveload.bmp", 0, 0, 100, 26, {"standard", "highlighted", "info"}},
+        {"gfx/interface/sorvel/ibb/btn_event.bmp", 0, 0, 96, 24, {"standard", "highlighted", "info"}},
     };
     for (const Ground& ground : kGrounds) {
         const Picture picture = Read(ground.picture);

@@ -60,9 +60,10 @@ std::string Crest() {
 }
 
 std::string EmptyBox() {
-    return OpaqueBmp24(180, 100, [](int x, int y) {
+    const Rgb ground = PanelTone(Rgb{230, 215, 175});
+    return OpaqueBmp24(180, 100, [ground](int x, int y) {
         if (x < 2 || y < 2 || x > 177 || y > 97) return kInk;
-        return Rgb{230, 215, 175};
+        return ground;
     });
 }
 
@@ -81,10 +82,11 @@ std::string Lock(const Palette& palette, bool right) {
 }
 
 std::string MenuBackground() {
-    return OpaqueBmp24(148, 230, [](int x, int y) {
+    const Rgb ground = PanelTone(Rgb{200, 180, 140});
+    return OpaqueBmp24(148, 230, [ground](int x, int y) {
         if (x < 2 || y < 2 || x > 145 || y > 227) return kInk;
         const int row = y < 57 ? 0 : y < 93 ? 1 : y < 130 ? 2 : y < 170 ? 3 : 4;
-        return Mix(Rgb{200, 180, 140}, kInk, row % 2 == 0 ? 0.0 : 0.08);
+        return Mix(ground, Rgb{255, 255, 255}, row % 2 == 0 ? 0.0 : 0.04);
     });
 }
 
