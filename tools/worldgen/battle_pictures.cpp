@@ -19,6 +19,7 @@
 #include <string>
 
 #include "bmp_files.h"
+#include "faces.h"
 #include "world_model.h"
 #include "worldgen.h"
 
@@ -143,7 +144,7 @@ void WriteTexts(World& world) {
 
 void WriteBattlePictures(World& world) {
     const std::string style(kStyleFolder);
-    world.WriteFile(style + "iw_battle.bmp", Framed(224, 400, Rgb{200, 182, 140}));
+    world.WriteFile(style + "iw_battle.bmp", Framed(224, 400, PanelTone(Rgb{200, 182, 140})));
     world.WriteFile(style + "crb\\winner_gauge.bmp", WinnerGauge());
     world.WriteFile(style + "crb\\advantage_cavalry.bmp", Framed(24, 12, Rgb{200, 160, 60}));
     world.WriteFile(style + "crb\\advantage_wind.bmp", Framed(24, 12, Rgb{120, 170, 220}));

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bmp_files.h"
+#include "faces.h"
 #include "world_model.h"
 #include "worldgen.h"
 
@@ -50,9 +51,9 @@ std::string AllianceStrip() {
 
 void WritePictures(World& world) {
     const std::string style(kStyleFolder);
-    world.WriteFile(style + "iw_diplomacy.bmp", Panel(224, 400, Rgb{190, 170, 200}, 60));
-    world.WriteFile(style + "iw_extra.bmp", Panel(224, 480, Rgb{200, 185, 160}, 70));
-    world.WriteFile(style + "dip_confirmpopup.bmp", Panel(320, 250, Rgb{215, 200, 170}, 70));
+    world.WriteFile(style + "iw_diplomacy.bmp", Panel(224, 400, PanelTone(Rgb{190, 170, 200}), 60));
+    world.WriteFile(style + "iw_extra.bmp", Panel(224, 480, PanelTone(Rgb{200, 185, 160}), 70));
+    world.WriteFile(style + "dip_confirmpopup.bmp", Panel(320, 250, PanelTone(Rgb{215, 200, 170}), 70));
     world.WriteFile(style + "alliance_strip.bmp", AllianceStrip());
 }
 

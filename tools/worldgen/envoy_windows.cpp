@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bmp_files.h"
+#include "faces.h"
 #include "world_model.h"
 #include "worldgen.h"
 
@@ -23,13 +24,14 @@ constexpr int kWidth = 224;
 constexpr int kHeight = 345;
 
 std::string EnvoyPanel(std::initializer_list<int> rules) {
+    const Rgb ground = PanelTone(kEnvoyParchment);
     const std::vector<int> lines(rules);
-    return OpaqueBmp24(kWidth, kHeight, [lines](int x, int y) {
+    return OpaqueBmp24(kWidth, kHeight, [lines, ground](int x, int y) {
         if (x == 0 || y == 0 || x == kWidth - 1 || y == kHeight - 1) return kInk;
         for (int line : lines)
-            if (y == line && x > 10 && x < kWidth - 10) return Mix(kEnvoyParchment, kInk, 0.5);
-        if (y > 292) return Mix(kEnvoyParchment, kInk, 0.2);
-        return Mix(kEnvoyParchment, kInk, ((x + 2 * y) % 7) * 0.01);
+            if (y == line && x > 10 && x < kWidth - 10) return Mix(ground, kInk, 0.5);
+        if (y > 292) return Mix(ground, kInk, 0.2);
+        return Mix(ground, kInk, ((x + 2 * y) % 7) * 0.01);
     });
 }
 

@@ -5,19 +5,20 @@
 //     and shortcut; the map modes and the two views of the map act as
 //     radio groups;
 //   gfx\interface\sorvel\buttons\: the shared four-frame background
-//     btn_bg.bmp, one overlay per button with its letters, empty.bmp (the
+//     btn_bg.bmp, one overlay per button with its symbol, empty.bmp (the
 //     text buttons' overlay) and shadow.bmp (over disabled buttons);
 //   gfx\interface\sorvel\sidebar_header.bmp, sidebar_bottom.bmp and their
 //     _hr versions, dot_red.bmp (the minimap's dots);
 //   the texts GAMESPEED0 to GAMESPEED7, WAITING_FOR_PLAYERS and every
 //   button's roll-over text.
-#include <array>
 #include <cctype>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "bmp_files.h"
+#include "faces.h"
 #include "worldgen.h"
 
 namespace worldgen {
@@ -26,9 +27,9 @@ namespace {
 
 constexpr const char* kButtonFolder = "gfx\\interface\\sorvel\\buttons\\";
 constexpr int kButtonSize = 32;
-constexpr Rgb kButtonInk{32, 20, 10};
 
-// The ids' names in id order (0 to 95), with the letters of each overlay.
+// The ids' names in id order (0 to 95), with the short name each
+// overlay's file carries.
 struct ButtonEntry {
     const char* name;
     const char* letters;
@@ -85,56 +86,159 @@ constexpr ButtonEntry kButtons[] = {
 };
 static_assert(sizeof kButtons / sizeof kButtons[0] == 96);
 
-// A 3 x 5 pixel letter: five rows of three bits, the left-most the high bit.
-std::array<std::uint8_t, 5> Glyph(char c) {
-    switch (c) {
-        case 'A': return {2, 5, 7, 5, 5};
-        case 'B': return {6, 5, 6, 5, 6};
-        case 'C': return {3, 4, 4, 4, 3};
-        case 'D': return {6, 5, 5, 5, 6};
-        case 'E': return {7, 4, 6, 4, 7};
-        case 'F': return {7, 4, 6, 4, 4};
-        case 'G': return {3, 4, 5, 5, 3};
-        case 'H': return {5, 5, 7, 5, 5};
-        case 'I': return {7, 2, 2, 2, 7};
-        case 'K': return {5, 5, 6, 5, 5};
-        case 'L': return {4, 4, 4, 4, 7};
-        case 'M': return {5, 7, 7, 5, 5};
-        case 'N': return {6, 5, 5, 5, 5};
-        case 'O': return {2, 5, 5, 5, 2};
-        case 'P': return {6, 5, 6, 4, 4};
-        case 'Q': return {2, 5, 5, 6, 3};
-        case 'R': return {6, 5, 6, 5, 5};
-        case 'S': return {3, 4, 2, 1, 6};
-        case 'T': return {7, 2, 2, 2, 2};
-        case 'U': return {5, 5, 5, 5, 7};
-        case 'V': return {5, 5, 5, 5, 2};
-        case 'W': return {5, 5, 7, 7, 5};
-        case 'X': return {5, 5, 2, 5, 5};
-        case 'Y': return {5, 5, 2, 2, 2};
-        case 'Z': return {7, 1, 2, 4, 7};
-        case '+': return {0, 2, 7, 2, 0};
-        case '-': return {0, 0, 7, 0, 0};
-        case '>': return {4, 2, 1, 2, 4};
-        default: return {0, 0, 0, 0, 0};
-    }
+// The symbols the faces are made of.
+constexpr char32_t kSymSwords = kSymbolSwords;
+constexpr char32_t kSymAnchor = U'\u2693';
+constexpr char32_t kSymKnight = U'\u2658';
+constexpr char32_t kSymPawn = kSymbolSoldier;
+constexpr char32_t kSymRook = U'\u265C';
+constexpr char32_t kSymCrown = kSymbolCrown;
+constexpr char32_t kSymKing = U'\u2654';
+constexpr char32_t kSymScales = U'\u2696';
+constexpr char32_t kSymHouse = kSymbolHouse;
+constexpr char32_t kSymFlag = U'\u2691';
+constexpr char32_t kSymGear = U'\u2699';
+constexpr char32_t kSymHammers = U'\u2692';
+constexpr char32_t kSymHeart = U'\u2665';
+constexpr char32_t kSymPeace = U'\u262E';
+constexpr char32_t kSymSkull = U'\u2620';
+constexpr char32_t kSymMenu = U'\u2630';
+constexpr char32_t kSymCrossOfFaith = U'\u271D';
+constexpr char32_t kSymFace = U'\u263A';
+constexpr char32_t kSymBolt = U'\u26A1';
+constexpr char32_t kSymSwap = U'\u21C4';
+constexpr char32_t kSymPlay = U'\u25B6';
+constexpr char32_t kSymScissors = U'\u2702';
+constexpr char32_t kSymForbidden = U'\u2298';
+constexpr char32_t kSymHourglass = kSymbolHourglass;
+constexpr char32_t kSymGo = U'\u279C';
+constexpr char32_t kSymDown = U'\u2B07';
+constexpr char32_t kSymBack = U'\u21A9';
+constexpr char32_t kSymPlus = U'+';
+
+// What each button's face shows, by id (none for the text buttons and the
+// buildings, which the own-province window draws). Buttons that act on one
+// thing share its symbol and tell themselves apart by the badge: a
+// magnifier finds, a plus makes, a cross undoes, an arrow sends.
+constexpr ButtonFace kFaces[96] = {
+    {kSymSwords, kFaceInk, kSymbolMagnifier, kFaceInk},             // locate armies
+    {kSymAnchor, kFaceBlue, kSymbolMagnifier, kFaceInk},            // locate navies
+    {kSymKnight, kFaceInk, kSymbolMagnifier, kFaceInk},             // locate conquistadors
+    {kSymbolCompass, kFaceInk, kSymbolMagnifier, kFaceInk},         // locate explorers
+    {kSymHouse, kFaceInk, kSymbolMagnifier, kFaceInk},              // locate colonies
+    {kSymScales, kFaceInk, kSymbolMagnifier, kFaceInk},             // locate trading posts
+    {kSymbolZoomIn, kFaceGreen},                                    // zoom in
+    {kSymbolZoomOut, kFaceRed},                                     // zoom out
+    {kSymbolGlobe},                                                 // show all
+    {kSymFlag, kFaceRed},                                           // show own
+    {}, {},                                                         // OK, cancel: text
+    {kSymScissors, kFaceInk},                                       // split army
+    {kSymPawn, kFaceRed, kSymGo, kFaceInk},                         // create detachment
+    {kSymPawn, kFaceRed, kSymPlus, kFaceGreen},                     // create unit
+    {kSymSwap, kFaceInk, kSymPawn, kFaceRed},                       // reorganise army
+    {kSymPawn, kFaceRed, kSymbolCross, kFaceRed},                   // disband army
+    {kSymRook, kFaceInk, kSymPawn, kFaceRed},                       // assault
+    {kSymRook, kFaceInk, kSymBack, kFaceInk},                       // detach from the siege
+    {kSymbolShield},                                                // create cover
+    {kSymbolMerge, kFaceInk},                                       // merge
+    {kSymAnchor, kFaceBlue, kSymDown, kFaceInk},                    // unload army
+    {},                                                             // expand fortress: building
+    {kSymHouse, kFaceInk, kSymPlus, kFaceGreen},                    // expand colony
+    {}, {}, {},                                                     // manufactory, army, navy: buildings
+    {kSymGear, kFaceInk, kSymPawn, kFaceRed},                       // land technology
+    {kSymGear, kFaceInk, kSymAnchor, kFaceBlue},                    // naval technology
+    {kSymSwords, kFaceRed, kSymHourglass, kFaceInk},                // war on a passing claim
+    {kSymSwords, kFaceRed, kSymbolScroll, kFaceInk},                // war on a claim
+    {kSymSwords, kFaceRed, kSymFlag, kFaceInk},                     // war against an ally's enemy
+    {kSymSwords, kFaceRed},                                         // declare war
+    {kSymPeace, kFaceGreen},                                        // offer peace
+    {kSymFlag, kFaceInk, kSymForbidden, kFaceRed},                  // ban from the alliance
+    {kSymHeart, kFaceRed},                                          // royal marriage
+    {kSymKing, kFaceInk, kSymDown, kFaceInk},                       // vassal
+    {kSymSwords, kFaceInk, kSymbolShield, kFaceInk},                // military alliance
+    {kSymbolShield, kFaceInk, kSymbolCross, kFaceRed},              // dissolve the alliance
+    {kSymKing, kFaceInk, kSymbolCross, kFaceRed},                   // end the vassalage
+    {kSymbolScroll},                                                // diplomat
+    {kSymScales, kFaceInk},                                         // merchant
+    {kSymHouse, kFaceInk},                                          // colonist
+    {kSymCrossOfFaith, kFaceInk},                                   // missionary
+    {kSymSkull, kFaceInk},                                          // kill natives
+    {kSymbolDisk},                                                  // save
+    {kSymbolFolder},                                                // load
+    {kSymMenu, kFaceInk},                                           // game menu
+    {kSymbolDoor},                                                  // leave the game
+    {kSymbolCoin, kFaceInk, kSymCrown, kFaceInk},                   // invest in stability
+    {kSymbolCoin, kFaceInk, kSymScales, kFaceInk},                  // invest in trade efficiency
+    {kSymbolCoin, kFaceInk, kSymHammers, kFaceInk},                 // invest in production efficiency
+    {kSymbolCoin, kFaceInk, kSymBack, kFaceInk},                    // repay a loan
+    {}, {},                                                         // bank loan, war taxes: text
+    {kSymbolCoin, kFaceInk, kSymGo, kFaceGreen},                    // offer a loan
+    {kSymbolGift},                                                  // gift
+    {kSymbolChart},                                                 // the report
+    {kSymbolBarrel},                                                // map of goods
+    {kSymFlag, kFaceBlue},                                          // political map
+    {kSymbolMountains},                                             // the land's own map
+    {kSymFace, kFaceInk},                                           // map of cultures
+    {kSymBolt, kFaceGold},                                          // map of revolt risk
+    {},                                                             // church: building
+    {kSymCrown, kFaceGold},                                         // the country (see CountryOverlay)
+    {kSymbolTarget},                                                // mission
+    {kSymbolCoins},                                                 // treasury
+    {kSymbolLedger},                                                // finances
+    {kSymSwords, kFaceInk},                                         // land forces
+    {kSymbolShip},                                                  // naval forces
+    {kSymHammers, kFaceInk, kSymbolCross, kFaceRed},                // cancel the construction
+    {kSymbolDisk, kFaceInk, kSymBolt, kFaceGold},                   // quick save
+    {kSymbolFolder, kFaceInk, kSymBolt, kFaceGold},                 // quick load
+    {kSymbolSelect, kFaceInk},                                      // select all
+    {kSymSwap, kFaceInk},                                           // reorganise
+    {kSymbolMountains, kFaceInk, kSymbolMagnifier, kFaceInk},       // view the province
+    {kSymHouse, kFaceInk, kSymGo, kFaceInk},                        // enter the province
+    {kSymFlag, kFaceGreen, kSymPlus, kFaceGreen},                   // place a colonist
+    {kSymScales, kFaceInk, kSymPlus, kFaceGreen},                   // place a trader
+    {kSymCrown, kFaceGold, kSymbolMagnifier, kFaceInk},             // view the country
+    {kSymbolScroll, kFaceInk, kSymGo, kFaceInk},                    // send a diplomat
+    {kSymScales, kFaceInk, kSymbolTick, kFaceGreen},                // allow trade
+    {kSymScales, kFaceInk, kSymbolCross, kFaceRed},                 // refuse trade
+    {kSymAnchor, kFaceBlue, kSymHouse, kFaceInk},                   // view the port
+    {kSymScales, kFaceInk, kSymGo, kFaceInk},                       // send a merchant
+    {kSymbolCoins, kFaceInk, kSymbolMagnifier, kFaceInk},           // view the centre of trade
+    {kSymbolCoin, kFaceInk, kSymbolScroll, kFaceInk},               // offer a loan to a country
+    {kSymbolShip, kFaceInk, kSymHammers, kFaceInk},                 // build a shipyard
+    {kSymPawn, kFaceRed, kSymHouse, kFaceInk},                      // build barracks
+    {}, {}, {},                                                     // bailiff, city rights, courthouse: buildings
+    {kSymbolChart, kFaceInk, kSymbolMagnifier, kFaceInk},           // a page of the report
+    {kSymbolPause, kFaceInk},                                       // pause
+    {kSymPlay, kFaceGreen},                                         // run again
+    {kSymbolFlame},                                                 // burn the trading post
+};
+
+// The face of a button as a 32 x 32 overlay on clear green.
+std::string Overlay(const ButtonFace& face) {
+    FaceCanvas canvas(kButtonSize, kButtonSize);
+    DrawFace(canvas, face);
+    return canvas.Bmp();
 }
 
-// The letters drawn twice their size, centred on a clear 32 x 32 picture.
-std::string Overlay(const std::string& letters) {
-    constexpr int kScale = 2;
-    const int width = static_cast<int>(letters.size()) * 4 * kScale - kScale;
-    const int left = (kButtonSize - width) / 2;
-    const int top = (kButtonSize - 5 * kScale) / 2;
-    return Bmp24(kButtonSize, kButtonSize, [&](int x, int y) {
-        const int gx = (x - left) / kScale;
-        const int gy = (y - top) / kScale;
-        if (x < left || y < top || gy >= 5 || gx >= static_cast<int>(letters.size()) * 4) return kClear;
-        const int column = gx % 4;
-        if (column == 3) return kClear;
-        const auto rows = Glyph(letters[static_cast<std::size_t>(gx / 4)]);
-        return (rows[static_cast<std::size_t>(gy)] >> (2 - column)) & 1 ? kButtonInk : kClear;
-    });
+// The country's button shows the country's shield (the game puts it in the
+// button's place): its overlay is only a small crown in the corner the
+// shield's point leaves free.
+constexpr int kCountryButton = 64;
+std::string CountryOverlay() {
+    FaceCanvas canvas(kButtonSize, kButtonSize);
+    DrawSymbol(canvas, kSymbolCrown, 26, 27, 11, kFaceGold);
+    return canvas.Bmp();
+}
+
+// The characters a face needs that the font must have.
+void CheckFaceGlyphs(World& world, const ButtonFace& face, const char* name) {
+    for (const char32_t code : {face.symbol, face.badge})
+        if (code != 0 && code < kSymbolCoin && !FaceHasGlyph(code))
+        {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
+            world.Fail(std::string("button ") + name + ": DejaVu Sans has no character " + hex);
+        }
 }
 
 // The shared button face: plain, over (lighter), down (darker, bevel
@@ -151,15 +255,17 @@ std::string ButtonBackground() {
         const bool down = frame == 2;
         if (topLeft) return down ? Rgb{90, 70, 40} : Rgb{240, 220, 170};
         if (bottomRight) return down ? Rgb{240, 220, 170} : Rgb{90, 70, 40};
-        const int light = frame == 1 ? 30 : down ? -35 : 0;
+        const int light = frame == 1 ? 30 : down ? -60 : 0;
         return Rgb{static_cast<std::uint8_t>(190 + light), static_cast<std::uint8_t>(160 + light),
                    static_cast<std::uint8_t>(100 + light / 2)};
     });
 }
 
-// A checkered grey veil over disabled buttons.
+// A checkered pale veil over disabled buttons: their faces look washed
+// out, as greyed buttons do.
 std::string Shadow() {
-    return Bmp24(kButtonSize, kButtonSize, [](int x, int y) { return (x + y) % 2 == 0 ? Rgb{20, 20, 20} : kClear; });
+    return Bmp24(kButtonSize, kButtonSize,
+                 [](int x, int y) { return (x + y) % 2 == 0 ? Rgb{150, 146, 140} : kClear; });
 }
 
 // A side-bar picture: a wooden panel with a darker rim.
@@ -260,7 +366,9 @@ void WriteInterfaceButtons(World& world) {
         } else {
             const std::string overlay = "btn_" + Lower(entry.letters) + "_" + std::to_string(id) + ".bmp";
             file += "\tbitmap = \"" + overlay + "\"\n";
-            world.WriteFile(std::string(kButtonFolder) + overlay, Overlay(entry.letters));
+            CheckFaceGlyphs(world, kFaces[id], entry.name);
+            world.WriteFile(std::string(kButtonFolder) + overlay,
+                            id == kCountryButton ? CountryOverlay() : Overlay(kFaces[id]));
         }
         if (const char* shortcut = Shortcut(id)) file += "\tshortcut = \"" + std::string(shortcut) + "\"\n";
         file += "\tupper = \"" + key + "_UPPER\"\n";
@@ -279,8 +387,8 @@ void WriteInterfaceButtons(World& world) {
             }
             file += " }\n";
         }
-        // Buttons that may be greyed out in the unit panel show the veil.
-        if (id >= 12 && id <= 21) file += "\tshadow = yes\n";
+        // Every button with a face shows the veil when it is greyed out.
+        if (kFaces[id].symbol != 0) file += "\tshadow = yes\n";
         file += "}\n";
     }
     world.WriteFile("db\\interface\\buttons.txt", file);

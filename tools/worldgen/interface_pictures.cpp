@@ -63,9 +63,11 @@ std::string EventButton() {
         const int frame = x / kWidth;
         const int cx = x % kWidth;
         if (cx == 0 || y == 0 || cx == kWidth - 1 || y == kHeight - 1) return Rgb{40, 28, 18};
-        const int light = frame == 1 ? 30 : frame == 2 ? -30 : frame == 3 ? -80 : 0;
-        return Rgb{static_cast<std::uint8_t>(170 + light), static_cast<std::uint8_t>(140 + light),
-                   static_cast<std::uint8_t>(90 + light / 2)};
+        // Dark wood under the light caption.
+        if (frame == 3) return Rgb{84, 82, 78};
+        const int light = frame == 1 ? 10 : frame == 2 ? -30 : 0;
+        return Rgb{static_cast<std::uint8_t>(100 + light), static_cast<std::uint8_t>(70 + light),
+                   static_cast<std::uint8_t>(40 + light / 2)};
     });
 }
 

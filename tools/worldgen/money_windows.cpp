@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bmp_files.h"
+#include "faces.h"
 #include "worldgen.h"
 
 namespace worldgen {
@@ -103,9 +104,9 @@ void WriteMoneyTexts(World& world) {
 
 void WriteMoneyWindows(World& world) {
     const std::string style(kStyleFolder);
-    world.WriteFile(style + "iw_budget.bmp", MoneyPanel(Rgb{214, 200, 160}, {104, 165, 272, 296}));
-    world.WriteFile(style + "iw_loans.bmp", MoneyPanel(Rgb{206, 196, 166}, {50, 118, 184, 262}));
-    world.WriteFile(style + "iw_tech.bmp", MoneyPanel(Rgb{196, 190, 170}, {64, 124, 186, 222}));
+    world.WriteFile(style + "iw_budget.bmp", MoneyPanel(PanelTone(Rgb{214, 200, 160}), {104, 165, 272, 296}));
+    world.WriteFile(style + "iw_loans.bmp", MoneyPanel(PanelTone(Rgb{206, 196, 166}), {50, 118, 184, 262}));
+    world.WriteFile(style + "iw_tech.bmp", MoneyPanel(PanelTone(Rgb{196, 190, 170}), {64, 124, 186, 222}));
     world.WriteFile(style + "anim_hourglass.bmp", Hourglass());
     WriteMoneyTexts(world);
 }

@@ -19,10 +19,13 @@ namespace worldgen {
 
 namespace {
 
+// Dark wood, so that the light captions read on it: lighter when pointed
+// at, darker when pressed, grey when disabled.
 Rgb Face(int frame) {
-    const int light = frame == 1 ? 30 : frame == 2 ? -30 : frame == 3 ? -80 : 0;
-    return Rgb{static_cast<std::uint8_t>(150 + light), static_cast<std::uint8_t>(118 + light),
-               static_cast<std::uint8_t>(70 + light / 2)};
+    if (frame == 3) return Rgb{84, 82, 78};
+    const int light = frame == 1 ? 10 : frame == 2 ? -30 : 0;
+    return Rgb{static_cast<std::uint8_t>(100 + light), static_cast<std::uint8_t>(70 + light),
+               static_cast<std::uint8_t>(40 + light / 2)};
 }
 
 // Four frames of a bevelled button; `mark` draws on a frame's face.
@@ -32,7 +35,7 @@ std::string Button(int width, int height, Mark mark) {
         const int cx = x % width;
         const int frame = x / width;
         if (cx == 0 || y == 0 || cx == width - 1 || y == height - 1) return kInk;
-        if (mark(cx, y)) return frame == 3 ? Rgb{90, 80, 70} : kInk;
+        if (mark(cx, y)) return frame == 3 ? Rgb{150, 146, 140} : Rgb{246, 238, 214};
         const Rgb face = Face(frame);
         // A light top edge and a dark foot give the bevel.
         if (y == 1 || cx == 1) return Rgb{static_cast<std::uint8_t>(face.r + 30), static_cast<std::uint8_t>(face.g + 30),

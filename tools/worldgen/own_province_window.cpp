@@ -16,6 +16,7 @@
 #include <string>
 
 #include "bmp_files.h"
+#include "faces.h"
 #include "religions_cultures.h"
 #include "world_model.h"
 #include "worldgen.h"
@@ -38,8 +39,8 @@ std::uint8_t ScaledCube(int r, int g, int b) { return CubeIndex(r * 5 / 255, g *
 std::string OwnProvincePanel() {
     return OpaqueBmp24(224, 400, [](int x, int y) {
         if (x == 0 || y == 0 || x == 223 || y == 399) return kInk;
-        if (y < 40) return Rgb{150, 120, 80};
-        return Mix(Rgb{214, 196, 150}, kInk, ((x + 2 * y) % 9) * 0.01);
+        if (y < 40) return PanelTone(Rgb{150, 120, 80});
+        return Mix(PanelTone(Rgb{214, 196, 150}), kInk, ((x + 2 * y) % 9) * 0.01);
     });
 }
 
@@ -59,9 +60,10 @@ std::string Crest() {
 }
 
 std::string EmptyBox() {
-    return OpaqueBmp24(180, 100, [](int x, int y) {
+    const Rgb ground = PanelTone(Rgb{230, 215, 175});
+    return OpaqueBmp24(180, 100, [ground](int x, int y) {
         if (x < 2 || y < 2 || x > 177 || y > 97) return kInk;
-        return Rgb{230, 215, 175};
+        return ground;
     });
 }
 
@@ -80,23 +82,28 @@ std::string Lock(const Palette& palette, bool right) {
 }
 
 std::string MenuBackground() {
-    return OpaqueBmp24(148, 230, [](int x, int y) {
+    const Rgb ground = PanelTone(Rgb{200, 180, 140});
+    return OpaqueBmp24(148, 230, [ground](int x, int y) {
         if (x < 2 || y < 2 || x > 145 || y > 227) return kInk;
         const int row = y < 57 ? 0 : y < 93 ? 1 : y < 130 ? 2 : y < 170 ? 3 : 4;
-        return Mix(Rgb{200, 180, 140}, kInk, row % 2 == 0 ? 0.0 : 0.08);
+        return Mix(ground, Rgb{255, 255, 255}, row % 2 == 0 ? 0.0 : 0.04);
     });
 }
 
-// A menu button of four frames 32 x 32: plain, over, down, disabled.
-std::string MenuButton(Rgb colour) {
-    return OpaqueBmp24(4 * 32, 32, [=](int x, int y) {
-        const int frame = x / 32;
-        const int fx = x % 32;
-        if (fx == 0 || y == 0 || fx == 31 || y == 31) return kInk;
-        if (frame == 3) return Rgb{120, 118, 112};
-        const double light = frame == 1 ? 0.3 : frame == 2 ? -0.2 : 0.0;
-        return light >= 0 ? Mix(colour, Rgb{255, 255, 255}, light) : Mix(colour, kInk, -light);
-    });
+// A menu button of four frames 32 x 32 (plain, over, down, disabled) in the
+// kind's colour, with the kind's symbol.
+std::string MenuButton(Rgb colour, char32_t symbol) {
+    FaceCanvas face(28, 28);
+    DrawSymbol(face, symbol, 14, 14, 22, symbol == kSymbolFlask ? kFaceRed : kFaceInk);
+    if (symbol < kSymbolCoin) face.Outline(kFacePaper);
+    return FacedButton(32, 32,
+                       [colour](int frame, int fx, int y) {
+                           if (fx == 0 || y == 0 || fx == 31 || y == 31) return kInk;
+                           if (frame == 3) return Rgb{120, 118, 112};
+                           const double light = frame == 1 ? 0.3 : frame == 2 ? -0.3 : 0.0;
+                           return light >= 0 ? Mix(colour, Rgb{255, 255, 255}, light) : Mix(colour, kInk, -light);
+                       },
+                       face);
 }
 
 // ---- The buildings -------------------------------------------------------------------
@@ -247,11 +254,17 @@ void WriteOwnProvincePictures(World& world) {
     world.WriteFile(style + "piw\\piw_lock_right.bmp", Lock(palette, true));
     world.WriteFile(style + "piw\\piw_lock_left.bmp", Lock(palette, false));
     world.WriteFile(style + "manufactories\\bg_buildmanufactory.bmp", MenuBackground());
-    static constexpr std::pair<const char*, Rgb> kKinds[] = {
-        {"btn_arts.bmp", Rgb{180, 80, 160}},     {"btn_weapons.bmp", Rgb{140, 140, 150}},
-        {"btn_naval.bmp", Rgb{60, 110, 170}},    {"btn_refinery.bmp", Rgb{200, 150, 60}},
-        {"btn_goods.bmp", Rgb{110, 160, 80}}};
-    for (const auto& [file, colour] : kKinds) world.WriteFile(style + "manufactories\\" + file, MenuButton(colour));
+    static constexpr struct {
+        const char* file;
+        Rgb colour;
+        char32_t symbol;  // fine arts, arms, ships, spirits, wares
+    } kKinds[] = {{"btn_arts.bmp", Rgb{180, 80, 160}, U'\u266B'},
+                  {"btn_weapons.bmp", Rgb{140, 140, 150}, kSymbolSwords},
+                  {"btn_naval.bmp", Rgb{60, 110, 170}, kSymbolShip},
+                  {"btn_refinery.bmp", Rgb{200, 150, 60}, kSymbolFlask},
+                  {"btn_goods.bmp", Rgb{110, 160, 80}, kSymbolBarrel}};
+    for (const auto& kind : kKinds)
+        world.WriteFile(style + "manufactories\\" + kind.file, MenuButton(kind.colour, kind.symbol));
     world.WriteFile("gfx\\palettes\\interface\\sorvel\\palette_piw.bmp", PaletteBmp(palette));
     world.WriteFile("gfx\\palettes\\interface\\sorvel\\palette_crest.bmp", PaletteBmp(palette));
 

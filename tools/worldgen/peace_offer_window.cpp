@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bmp_files.h"
+#include "faces.h"
 #include "world_model.h"
 #include "worldgen.h"
 
@@ -25,7 +26,7 @@ std::string PeaceOfferPanel(Rgb fill, bool terms) {
         const int meter = terms ? 14 : 117;
         if (y >= meter - 2 && y < meter + 40) return Mix(fill, kInk, 0.15);
         if (terms && x >= 18 && x < 190 && ((y >= 145 && y < 232) || (y >= 238 && y < 316)))
-            return Mix(fill, Rgb{255, 255, 255}, 0.25);
+            return Mix(fill, Rgb{255, 255, 255}, 0.1);
         return Mix(fill, kInk, ((x + 3 * y) % 11) * 0.008);
     });
 }
@@ -42,16 +43,20 @@ std::string Needle() {
     return OpaqueBmp24(3, 20, [](int x, int) { return x == 1 ? Rgb{250, 240, 200} : kInk; });
 }
 
-std::string ChoiceButton(Rgb mark) {
-    return OpaqueBmp24(4 * 52, 36, [=](int x, int y) {
-        const int cx = x % 52;
-        const int frame = x / 52;
-        if (cx == 0 || y == 0 || cx == 51 || y == 35) return kInk;
-        if ((cx - 26) * (cx - 26) + (y - 18) * (y - 18) <= 64) return frame == 3 ? Rgb{90, 80, 70} : mark;
-        const int light = frame == 1 ? 30 : frame == 2 ? -30 : frame == 3 ? -80 : 0;
-        return Rgb{static_cast<std::uint8_t>(160 + light), static_cast<std::uint8_t>(130 + light),
-                   static_cast<std::uint8_t>(80 + light / 2)};
-    });
+// A choice button of four frames 52 x 36 carrying its face: coins with an
+// arrow in for a demand and out for an offer, the sign of peace for none.
+std::string ChoiceButton(const ButtonFace& face) {
+    FaceCanvas canvas(32, 32);
+    DrawFace(canvas, face);
+    return FacedButton(52, 36,
+                       [](int frame, int cx, int y) {
+                           if (cx == 0 || y == 0 || cx == 51 || y == 35) return kInk;
+                           const int light = frame == 1 ? 30 : frame == 2 ? -40 : 0;
+                           if (frame == 3) return Rgb{128, 124, 118};
+                           return Rgb{static_cast<std::uint8_t>(160 + light), static_cast<std::uint8_t>(130 + light),
+                                      static_cast<std::uint8_t>(80 + light / 2)};
+                       },
+                       canvas);
 }
 
 void WritePeaceOfferTexts(World& world) {
@@ -92,13 +97,14 @@ void WritePeaceOfferTexts(World& world) {
 
 void WritePeaceOfferWindow(World& world) {
     const std::string style(kStyleFolder);
-    world.WriteFile(style + "iw_peace1.bmp", PeaceOfferPanel(Rgb{196, 180, 150}, false));
-    world.WriteFile(style + "iw_peace2.bmp", PeaceOfferPanel(Rgb{196, 180, 150}, true));
+    world.WriteFile(style + "iw_peace1.bmp", PeaceOfferPanel(PanelTone(Rgb{196, 180, 150}), false));
+    world.WriteFile(style + "iw_peace2.bmp", PeaceOfferPanel(PanelTone(Rgb{196, 180, 150}), true));
     world.WriteFile(style + "peace\\heavens.bmp", Heavens());
     world.WriteFile(style + "peace\\peace_meter.bmp", Needle());
-    world.WriteFile(style + "peace\\btn_demand.bmp", ChoiceButton(Rgb{160, 40, 30}));
-    world.WriteFile(style + "peace\\btn_notribute.bmp", ChoiceButton(Rgb{240, 240, 230}));
-    world.WriteFile(style + "peace\\btn_offer.bmp", ChoiceButton(Rgb{40, 120, 50}));
+    world.WriteFile(style + "peace\\btn_demand.bmp",
+                    ChoiceButton({kSymbolCoins, kFaceInk, U'\u2B07', kFaceRed}));
+    world.WriteFile(style + "peace\\btn_notribute.bmp", ChoiceButton({U'\u262E', kFaceGreen}));
+    world.WriteFile(style + "peace\\btn_offer.bmp", ChoiceButton({kSymbolCoins, kFaceInk, U'\u279C', kFaceGreen}));
     WritePeaceOfferTexts(world);
 }
 

@@ -6,15 +6,18 @@
 //   sidebar_banner1.bmp (224 x 24) and shields\classic\sidebar_top.bmp
 //     (224 x 103);
 //   top_war.bmp: 6 frames of 24 x 24, 8-bit with palette_topwar.bmp;
-//   buttons\btn_bar_*.bmp: the seven value icons (20 x 20);
+//   buttons\btn_bar_*.bmp: the seven value icons (20 x 20), each with its
+//     symbol;
 //   notifiers\bg_notifiers.bmp (36 x 36, 8-bit with
-//     palette_bg_notifiers.bmp) and the 13 notifier pictures (32 x 32);
+//     palette_bg_notifiers.bmp) and the 13 notifier pictures (32 x 32),
+//     each with the symbol of what it warns of;
 //   the texts PAUSE, PAUSEA, PAUSE_PB, NOPAUSE, PAUSEREMOVAL and
 //     PAUSETIMEOUT (the last two take the seconds left).
 #include <cstdint>
 #include <string>
 
 #include "bmp_files.h"
+#include "faces.h"
 #include "worldgen.h"
 
 namespace worldgen {
@@ -26,6 +29,17 @@ constexpr Rgb kPlayerGold{200, 160, 60};
 std::string Plate(int width, int height, Rgb fill) {
     return OpaqueBmp24(width, height, [=](int x, int y) {
         if (x == 0 || y == 0 || x == width - 1 || y == height - 1) return kInk;
+        return Mix(fill, kInk, ((x * 3 + y) % 5) * 0.02);
+    });
+}
+
+// A square plate carrying a face.
+std::string FacedPlate(int side, Rgb fill, const ButtonFace& face) {
+    FaceCanvas canvas(side - 2, side - 2);
+    DrawFace(canvas, face);
+    return OpaqueBmp24(side, side, [&](int x, int y) {
+        if (x == 0 || y == 0 || x == side - 1 || y == side - 1) return kInk;
+        if (canvas.Inked(x - 1, y - 1)) return canvas.At(x - 1, y - 1);
         return Mix(fill, kInk, ((x * 3 + y) % 5) * 0.02);
     });
 }
@@ -69,8 +83,18 @@ void WritePlayerPictures(World& world) {
                         const int cy = y - 12;
                         return static_cast<std::uint8_t>(cx * cx + cy * cy < 100 ? 100 + frame * 25 : 0);
                     }));
-    for (const char* icon : {"stability", "manpower", "merchant", "colonist", "missionary", "diplomat", "treasury"})
-        world.WriteFile(style + "buttons\\btn_bar_" + icon + ".bmp", Plate(20, 20, kPlayerGold));
+    static constexpr struct {
+        const char* name;
+        ButtonFace face;
+    } kValueIcons[] = {{"stability", {kSymbolCrown}},
+                       {"manpower", {kSymbolSoldier, kFaceRed}},
+                       {"merchant", {U'\u2696', kFaceInk}},
+                       {"colonist", {kSymbolHouse}},
+                       {"missionary", {U'\u271D', kFaceInk}},
+                       {"diplomat", {kSymbolScroll}},
+                       {"treasury", {kSymbolCoin}}};
+    for (const auto& icon : kValueIcons)
+        world.WriteFile(style + "buttons\\btn_bar_" + icon.name + ".bmp", FacedPlate(20, kPlayerGold, icon.face));
 
     const Palette notifierGround = RampPalette(kInk, Rgb{230, 210, 170});
     world.WriteFile(std::string(kPaletteFolder) + "palette_bg_notifiers.bmp", PaletteBmp(notifierGround));
@@ -78,11 +102,29 @@ void WritePlayerPictures(World& world) {
                     Bmp8(36, 36, notifierGround, [](int x, int y) {
                         return static_cast<std::uint8_t>(x == 0 || y == 0 || x == 35 || y == 35 ? 2 : 200);
                     }));
+    // Each notifier shows what it warns of.
+    static constexpr struct {
+        const char* name;
+        ButtonFace face;
+    } kNotifiers[] = {
+        {"budget", {kSymbolCoins}},
+        {"revoltrisk", {U'\u26A1', kFaceGold}},
+        {"policy", {kSymbolScroll}},
+        {"maintenance_war", {kSymbolSwords, kFaceInk, kSymbolCoin, kFaceInk}},
+        {"maintenance_peace", {U'\u262E', kFaceGreen, kSymbolCoin, kFaceInk}},
+        {"max_invest", {kSymbolCoin, kFaceInk, U'\u2B06', kFaceGreen}},
+        {"truce", {U'\u2690', kFacePaper}},
+        {"casus_belli", {kSymbolScroll, kFaceInk, kSymbolSwords, kFaceInk}},
+        {"war", {kSymbolSwords, kFaceRed}},
+        {"improvement", {U'\u2692', kFaceInk}},
+        {"exiled", {kSymbolCrown, kFaceInk, kSymbolCross, kFaceRed}},
+        {"naval_attrition", {kSymbolShip, kFaceInk, U'\u2620', kFaceInk}},
+        {"loan", {kSymbolCoin, kFaceInk, U'\u21A9', kFaceInk}},
+    };
     int shade = 0;
-    for (const char* notifier : {"budget", "revoltrisk", "policy", "maintenance_war", "maintenance_peace", "max_invest",
-                                 "truce", "casus_belli", "war", "improvement", "exiled", "naval_attrition", "loan"}) {
-        world.WriteFile(style + "notifiers\\" + notifier + ".bmp",
-                        Plate(32, 32, Rgb{static_cast<std::uint8_t>(90 + 12 * shade), 60, 40}));
+    for (const auto& notifier : kNotifiers) {
+        world.WriteFile(style + "notifiers\\" + notifier.name + ".bmp",
+                        FacedPlate(32, Rgb{static_cast<std::uint8_t>(150 + 6 * shade), 120, 80}, notifier.face));
         ++shade;
     }
     WritePlayerPictureTexts(world);

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bmp_files.h"
+#include "faces.h"
 #include "world_model.h"
 #include "worldgen.h"
 
@@ -92,8 +93,8 @@ std::string Weather(Rgb sky, Rgb sea, int streaks) {
 
 void WriteProvincePictures(World& world) {
     const std::string style(kStyleFolder);
-    world.WriteFile(style + "iw_hprovince.bmp", ProvincePanel(Rgb{214, 196, 150}));
-    world.WriteFile(style + "iw_sea.bmp", ProvincePanel(Rgb{150, 180, 200}));
+    world.WriteFile(style + "iw_hprovince.bmp", ProvincePanel(PanelTone(Rgb{214, 196, 150})));
+    world.WriteFile(style + "iw_sea.bmp", ProvincePanel(PanelTone(Rgb{150, 180, 200})));
     world.WriteFile(style + "crb\\unitbg_frame.bmp", Frame());
     world.WriteFile(style + "anim_value.bmp", ValueIcon());
     world.WriteFile(style + "cot.bmp", CentreOfTradeIcon());

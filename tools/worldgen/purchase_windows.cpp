@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bmp_files.h"
+#include "faces.h"
 #include "world_model.h"
 #include "worldgen.h"
 
@@ -80,8 +81,8 @@ void WritePurchaseTexts(World& world) {
 
 void WritePurchaseWindows(World& world) {
     const std::string style(kStyleFolder);
-    world.WriteFile(style + "iw_purchasearmy.bmp", PurchasePanel(Rgb{200, 176, 138}));
-    world.WriteFile(style + "iw_purchasenavy.bmp", PurchasePanel(Rgb{156, 176, 200}));
+    world.WriteFile(style + "iw_purchasearmy.bmp", PurchasePanel(PanelTone(Rgb{200, 176, 138})));
+    world.WriteFile(style + "iw_purchasenavy.bmp", PurchasePanel(PanelTone(Rgb{156, 176, 200})));
     WritePurchaseTexts(world);
 }
 

@@ -8,16 +8,19 @@
 //   gfx\interface\sorvel\eyr\: the report's frame (eyr_top 800 x 33,
 //     eyr_bottom 800 x 78, eyr_right 104 x 489), the four edges for larger
 //     screens (eyr_highl, _hight, _highr, _highb), the back, forward and
-//     exit buttons and the seven chapter buttons (four frames each), the
+//     exit buttons and the seven chapter buttons (four frames each, with
+//     their symbols), the
 //     four page backgrounds eyr_page1 to 4 (696 x 489, 8-bit), the two
 //     title banners, the page-number frame and the report's scroll-bar
 //     arrows and thumb (eyr_scrollbar_up, _down, _bullet);
 //   the texts PLEASESELECT, MECENATPLACE, MECENATPLACE2, the seven
 //     CHAPTER_ keys, EYR_EXIT_ROLLOVER and the 35 page titles.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "bmp_files.h"
+#include "faces.h"
 #include "worldgen.h"
 
 namespace worldgen {
@@ -33,20 +36,28 @@ std::string ReportPanel(int width, int height, Rgb fill) {
     });
 }
 
-// Four frames of a bevelled button: plain, lit, pressed, greyed.
-std::string Button(int width, int height) {
-    return OpaqueBmp24(4 * width, height, [=](int x, int y) {
-        const int frame = x / width;
-        const int cx = x % width;
-        if (cx == 0 || y == 0 || cx == width - 1 || y == height - 1) return kInk;
-        const Rgb face{150, 112, 64};
-        switch (frame) {
-            case 1: return Mix(face, Rgb{255, 240, 200}, 0.3);
-            case 2: return Mix(face, kInk, 0.3);
-            case 3: return Mix(face, Rgb{128, 128, 128}, 0.7);
-            default: return face;
-        }
-    });
+// The wooden face of the report's buttons by frame: plain, lit, pressed
+// (darker), greyed.
+Rgb ReportButtonFace(int frame, int x, int y, int width, int height) {
+    if (x == 0 || y == 0 || x == width - 1 || y == height - 1) return kInk;
+    const Rgb face{150, 112, 64};
+    switch (frame) {
+        case 1: return Mix(face, Rgb{255, 240, 200}, 0.3);
+        case 2: return Mix(face, kInk, 0.45);
+        case 3: return Mix(face, Rgb{128, 128, 128}, 0.7);
+        default: return face;
+    }
+}
+
+// Four frames of a bevelled button carrying a symbol that fills `share` of
+// its shorter side.
+std::string ReportButton(int width, int height, char32_t symbol, Rgb colour = kFaceInk, double share = 0.7) {
+    const int side = std::min(width, height) - 4;
+    FaceCanvas face(side, side);
+    DrawSymbol(face, symbol, side / 2.0, side / 2.0, side * share, colour);
+    if (symbol < kSymbolCoin) face.Outline(kFaceInk);
+    return FacedButton(width, height,
+                       [=](int frame, int x, int y) { return ReportButtonFace(frame, x, y, width, height); }, face);
 }
 
 // Five round dots of 10 x 10 on a transparent ground, brighter by count.
@@ -61,10 +72,18 @@ std::string ValueDots() {
     });
 }
 
-std::string PageBackground(int number, const Palette& palette) {
-    return Bmp8(696, 489, palette, [=](int x, int y) -> std::uint8_t {
-        if (x < 3 || y < 3 || x >= 693 || y >= 486) return 20;
-        return static_cast<std::uint8_t>(200 + ((x / 8 + y / 8 + number) % 3));
+// The report's pages: calm cream paper, so that the graphs and tables on
+// them read first. The game shows 8-bit interface pictures through the
+// screen palette (the colour cube with its greys), so the pages take their
+// colours from it and carry it as their own table. The third picture, the
+// one the history page is drawn on, is a slate grey: the history's lines
+// are light text, the tables' dark, and both stand out from it.
+std::string PageBackground(int number) {
+    constexpr std::uint8_t kFrame = 224;  // a dark grey
+    constexpr std::uint8_t kSlate = 235;  // grey 117
+    const std::uint8_t paper = number == 3 ? kSlate : CubeIndex(5, 5, 4);
+    return Bmp8(696, 489, CubePalette(), [paper](int x, int y) -> std::uint8_t {
+        return x < 3 || y < 3 || x >= 693 || y >= 486 ? kFrame : paper;
     });
 }
 
@@ -105,8 +124,8 @@ void WriteReportTexts(World& world) {
 
 void WriteReportPictures(World& world) {
     const std::string style(kStyleFolder);
-    world.WriteFile(style + "iw_none.bmp", ReportPanel(224, 400, kParchment));
-    world.WriteFile(style + "iw_mecenatplacement.bmp", ReportPanel(224, 300, Rgb{200, 184, 140}));
+    world.WriteFile(style + "iw_none.bmp", ReportPanel(224, 400, PanelTone(kParchment)));
+    world.WriteFile(style + "iw_mecenatplacement.bmp", ReportPanel(224, 300, PanelTone(Rgb{200, 184, 140})));
     world.WriteFile(style + "valuedots.bmp", ValueDots());
 
     const std::string eyr(kReportFolder);
@@ -117,20 +136,28 @@ void WriteReportPictures(World& world) {
     world.WriteFile(eyr + "eyr_hight.bmp", ReportPanel(780, 60, kWood));
     world.WriteFile(eyr + "eyr_highr.bmp", ReportPanel(60, 590, kWood));
     world.WriteFile(eyr + "eyr_highb.bmp", ReportPanel(900, 60, kWood));
-    world.WriteFile(eyr + "eyr_btn_back.bmp", Button(40, 30));
-    world.WriteFile(eyr + "eyr_btn_forward.bmp", Button(40, 30));
-    world.WriteFile(eyr + "eyr_btn_exit.bmp", Button(60, 60));
-    for (const char* chapter : {"monarchy", "economy", "diplomacy", "technology", "military", "establishments", "history"})
-        world.WriteFile(eyr + "eyr_btn_" + chapter + ".bmp", Button(76, 60));
-    const Palette pages = RampPalette(kInk, kParchment);
+    world.WriteFile(eyr + "eyr_btn_back.bmp", ReportButton(40, 30, U'\u25C0', kFacePaper));
+    world.WriteFile(eyr + "eyr_btn_forward.bmp", ReportButton(40, 30, U'\u25B6', kFacePaper));
+    world.WriteFile(eyr + "eyr_btn_exit.bmp", ReportButton(60, 60, kSymbolCross, kFaceRed, 0.6));
+    // Each chapter's symbol: the crown, coins, a treaty, a gear, swords,
+    // a house for the colonies and posts, an hourglass for history.
+    static constexpr struct {
+        const char* name;
+        char32_t symbol;
+    } kChapterFaces[] = {{"monarchy", kSymbolCrown},        {"economy", kSymbolCoins},
+                         {"diplomacy", kSymbolScroll},      {"technology", U'\u2699'},
+                         {"military", kSymbolSwords},       {"establishments", kSymbolHouse},
+                         {"history", kSymbolHourglass}};
+    for (const auto& chapter : kChapterFaces)
+        world.WriteFile(eyr + "eyr_btn_" + chapter.name + ".bmp", ReportButton(76, 60, chapter.symbol, kFaceInk, 0.8));
     for (int page = 1; page <= 4; ++page)
-        world.WriteFile(eyr + "eyr_page" + std::to_string(page) + ".bmp", PageBackground(page, pages));
+        world.WriteFile(eyr + "eyr_page" + std::to_string(page) + ".bmp", PageBackground(page));
     world.WriteFile(eyr + "eyr_banner_small.bmp", ReportPanel(336, 40, Rgb{120, 30, 30}));
     world.WriteFile(eyr + "eyr_banner_large.bmp", ReportPanel(340, 44, Rgb{120, 30, 30}));
     world.WriteFile(eyr + "eyr_sidenumber_frame.bmp", ReportPanel(80, 30, kWood));
-    world.WriteFile(eyr + "eyr_scrollbar_up.bmp", Button(16, 16));
-    world.WriteFile(eyr + "eyr_scrollbar_down.bmp", Button(16, 16));
-    world.WriteFile(eyr + "eyr_scrollbar_bullet.bmp", Button(16, 16));
+    world.WriteFile(eyr + "eyr_scrollbar_up.bmp", ReportButton(16, 16, U'\u25B2', kFacePaper, 0.75));
+    world.WriteFile(eyr + "eyr_scrollbar_down.bmp", ReportButton(16, 16, U'\u25BC', kFacePaper, 0.75));
+    world.WriteFile(eyr + "eyr_scrollbar_bullet.bmp", ReportButton(16, 16, U'\u25CF', kFacePaper, 0.6));
     WriteReportTexts(world);
 }
 

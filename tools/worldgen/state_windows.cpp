@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bmp_files.h"
+#include "faces.h"
 #include "worldgen.h"
 
 namespace worldgen {
@@ -136,12 +137,12 @@ void WriteStateTexts(World& world) {
 
 void WriteStateWindows(World& world) {
     const std::string style(kStyleFolder);
-    world.WriteFile(style + "iw_country.bmp", StatePanel(Rgb{212, 196, 160}, 345, 0));
-    world.WriteFile(style + "iw_domestic.bmp", StatePanel(Rgb{200, 188, 150}, 345, 36));
-    world.WriteFile(style + "iw_religion.bmp", StatePanel(Rgb{206, 192, 170}, 345, 0));
-    world.WriteFile(style + "iw_religion_bgconversion.bmp", StatePanel(Rgb{190, 176, 150}, 56, 17));
-    world.WriteFile(style + "iw_religion_bgtolerance.bmp", StatePanel(Rgb{190, 176, 150}, 140, 27));
-    world.WriteFile(style + "iw_vassal.bmp", StatePanel(Rgb{196, 186, 160}, 345, 0));
+    world.WriteFile(style + "iw_country.bmp", StatePanel(PanelTone(Rgb{212, 196, 160}), 345, 0));
+    world.WriteFile(style + "iw_domestic.bmp", StatePanel(PanelTone(Rgb{200, 188, 150}), 345, 36));
+    world.WriteFile(style + "iw_religion.bmp", StatePanel(PanelTone(Rgb{206, 192, 170}), 345, 0));
+    world.WriteFile(style + "iw_religion_bgconversion.bmp", StatePanel(PanelTone(Rgb{190, 176, 150}), 56, 17));
+    world.WriteFile(style + "iw_religion_bgtolerance.bmp", StatePanel(PanelTone(Rgb{190, 176, 150}), 140, 27));
+    world.WriteFile(style + "iw_vassal.bmp", StatePanel(PanelTone(Rgb{196, 186, 160}), 345, 0));
     world.WriteFile(style + "icon_diplomatic.bmp", Icon(28, Rgb{60, 90, 170}));
     world.WriteFile(style + "icon_admin.bmp", Icon(28, Rgb{170, 140, 50}));
     world.WriteFile(style + "icon_military.bmp", Icon(28, Rgb{170, 50, 40}));

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bmp_files.h"
+#include "faces.h"
 #include "world_model.h"
 #include "worldgen.h"
 
@@ -22,28 +23,30 @@ constexpr int kTradeWidth = 224;
 constexpr int kTradeHeight = 345;
 
 std::string CentrePanel() {
-    return OpaqueBmp24(kTradeWidth, kTradeHeight, [](int x, int y) {
+    const Rgb ground = PanelTone(kParchment);
+    return OpaqueBmp24(kTradeWidth, kTradeHeight, [ground](int x, int y) {
         if (x == 0 || y == 0 || x == kTradeWidth - 1 || y == kTradeHeight - 1) return kInk;
-        if (y == 44) return Mix(kParchment, kInk, 0.6);
+        if (y == 44) return Mix(ground, kInk, 0.6);
         // The rows of merchant places: levels 5 down to 1.
         for (int row : {100, 143, 184, 226, 268})
-            if ((y == row || y == row + 22) && x > 78 && x < 186) return Mix(kParchment, kInk, 0.4);
+            if ((y == row || y == row + 22) && x > 78 && x < 186) return Mix(ground, kInk, 0.4);
         // The monopoly's place and the empty-places box.
-        if (y >= 50 && y <= 74 && (x == 156 || x == 184)) return Mix(kParchment, kInk, 0.5);
-        if (y >= 302 && y <= 316 && (x == 188 || x == 212)) return Mix(kParchment, kInk, 0.5);
-        if (y > 314) return Mix(kParchment, kInk, 0.2);
-        return Mix(kParchment, kInk, ((x + 3 * y) % 11) * 0.008);
+        if (y >= 50 && y <= 74 && (x == 156 || x == 184)) return Mix(ground, kInk, 0.5);
+        if (y >= 302 && y <= 316 && (x == 188 || x == 212)) return Mix(ground, kInk, 0.5);
+        if (y > 314) return Mix(ground, kInk, 0.2);
+        return Mix(ground, kInk, ((x + 3 * y) % 11) * 0.008);
     });
 }
 
 std::string GoodsPanel() {
-    return OpaqueBmp24(kTradeWidth, kTradeHeight, [](int x, int y) {
+    const Rgb ground = PanelTone(kParchment);
+    return OpaqueBmp24(kTradeWidth, kTradeHeight, [ground](int x, int y) {
         if (x == 0 || y == 0 || x == kTradeWidth - 1 || y == kTradeHeight - 1) return kInk;
         // Under the title and the picture; the production and trade blocks.
-        if (y == 34 || y == 84) return Mix(kParchment, kInk, 0.6);
-        if ((y == 162 || y == 250) && x > 16 && x < kTradeWidth - 16) return Mix(kParchment, kInk, 0.45);
-        if (y > 314) return Mix(kParchment, kInk, 0.2);
-        return Mix(kParchment, kInk, ((2 * x + y) % 13) * 0.008);
+        if (y == 34 || y == 84) return Mix(ground, kInk, 0.6);
+        if ((y == 162 || y == 250) && x > 16 && x < kTradeWidth - 16) return Mix(ground, kInk, 0.45);
+        if (y > 314) return Mix(ground, kInk, 0.2);
+        return Mix(ground, kInk, ((2 * x + y) % 13) * 0.008);
     });
 }
 

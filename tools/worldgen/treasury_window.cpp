@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bmp_files.h"
+#include "faces.h"
 #include "worldgen.h"
 
 namespace worldgen {
@@ -19,13 +20,14 @@ namespace worldgen {
 namespace {
 
 std::string TreasuryPanel() {
+    const Rgb ground = PanelTone(kParchment);
     constexpr int kWidth = 224;
     constexpr int kHeight = 345;
-    return OpaqueBmp24(kWidth, kHeight, [](int x, int y) {
+    return OpaqueBmp24(kWidth, kHeight, [ground](int x, int y) {
         if (x == 0 || y == 0 || x == kWidth - 1 || y == kHeight - 1) return kInk;
         // A thin rule between the rows.
-        if (y % 47 == 0 && y <= 282 && x > 8 && x < kWidth - 8) return Mix(kParchment, kInk, 0.4);
-        return Mix(kParchment, kInk, ((x + 2 * y) % 9) * 0.008);
+        if (y % 47 == 0 && y <= 282 && x > 8 && x < kWidth - 8) return Mix(ground, kInk, 0.4);
+        return Mix(ground, kInk, ((x + 2 * y) % 9) * 0.008);
     });
 }
 

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "bmp_files.h"
+#include "faces.h"
 #include "world_model.h"
 #include "worldgen.h"
 
@@ -155,8 +156,8 @@ void WriteUnitTexts(World& world) {
 
 void WriteUnitWindowPictures(World& world) {
     const std::string style(kStyleFolder);
-    world.WriteFile(style + "iw_army.bmp", UnitPanel(Rgb{196, 170, 130}));
-    world.WriteFile(style + "iw_navy.bmp", UnitPanel(Rgb{150, 170, 196}));
+    world.WriteFile(style + "iw_army.bmp", UnitPanel(PanelTone(Rgb{196, 170, 130})));
+    world.WriteFile(style + "iw_navy.bmp", UnitPanel(PanelTone(Rgb{150, 170, 196})));
     world.WriteFile(style + "ibb\\btn_arrow_up.bmp", Arrow('u'));
     world.WriteFile(style + "ibb\\btn_arrow_down.bmp", Arrow('d'));
     world.WriteFile(style + "ibb\\btn_arrow_left.bmp", Arrow('l'));

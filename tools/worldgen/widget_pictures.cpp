@@ -9,7 +9,7 @@
 //   gfx\interface\sorvel\ibb\sprite_slider.bmp: a slider's bar (100 x 12);
 //     btn_slider.bmp its thumb (four frames of 10 x 16; the disabled frame,
 //     a locked thumb, is dark); btn_checkbox.bmp a check box (four frames
-//     of 16 x 16), 24-bit;
+//     of 16 x 16, ticked in the pressed one), 24-bit;
 //   gfx\interface\sorvel\banner\shield_flarp_<category>.bmp for the eight
 //     message categories: the banner behind a message window's shields
 //     (62 x 40, 8-bit) with gfx\palettes\interface\sorvel\palette_banner.bmp;
@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bmp_files.h"
+#include "faces.h"
 #include "worldgen.h"
 
 namespace worldgen {
@@ -62,6 +63,27 @@ std::string PlainButton(int width, int height) {
     });
 }
 
+// Four frames of a check box: a pale square well, lit when pointed at,
+// ticked when pressed (a checked box shows its pressed frame) and grey
+// when disabled.
+std::string CheckBox() {
+    constexpr int kSide = 16;
+    FaceCanvas tick(kSide, kSide);
+    DrawSymbol(tick, kSymbolTick, kSide / 2.0, kSide / 2.0, 12, kFaceInk);
+    return OpaqueBmp24(4 * kSide, kSide, [&tick](int x, int y) {
+        const int frame = x / kSide;
+        const int cx = x % kSide;
+        if (cx == 0 || y == 0 || cx == kSide - 1 || y == kSide - 1) return kInk;
+        if (cx == 1 || y == 1) return Rgb{120, 100, 70};
+        if (frame == 2 && tick.Inked(cx, y)) return Rgb{20, 96, 30};
+        switch (frame) {
+            case 1: return Rgb{255, 250, 232};
+            case 3: return Rgb{150, 148, 144};
+            default: return Rgb{238, 228, 200};
+        }
+    });
+}
+
 std::string SliderBar() {
     constexpr int kWidth = 100, kHeight = 12;
     return OpaqueBmp24(kWidth, kHeight, [](int x, int y) {
@@ -100,7 +122,7 @@ void WriteWidgetPictures(World& world) {
     world.WriteFile(folder + "btn_dropdown_2.bmp", ArrowButton(20, true));
     world.WriteFile(folder + "sprite_slider.bmp", SliderBar());
     world.WriteFile(folder + "btn_slider.bmp", PlainButton(10, 16));
-    world.WriteFile(folder + "btn_checkbox.bmp", PlainButton(16, 16));
+    world.WriteFile(folder + "btn_checkbox.bmp", CheckBox());
 
     const Palette banner = BannerPalette();
     world.WriteFile(std::string(kPaletteFolder) + "palette_banner.bmp", PaletteBmp(banner));
