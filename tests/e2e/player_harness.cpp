@@ -1316,6 +1316,9 @@ const std::map<std::string, Call<Script()>>& Runs() {
         {"multiplayer_client_peace", [] { return MultiplayerClientRun(Duel::kPeace); }},
         {"multiplayer_host_year", [] { return MultiplayerHostRun(Duel::kYear); }},
         {"multiplayer_client_year", [] { return MultiplayerClientRun(Duel::kYear); }},
+        {"lobby_host", late::HostRun},
+        {"lobby_second", late::SecondRun},
+        {"lobby_late", late::LateRun},
     };
     return runs;
 }
