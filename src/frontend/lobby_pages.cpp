@@ -767,8 +767,10 @@ int CFrontEndHost::HandleEvent(CKVEvent* event) {
         selectedPlayer_ = nullptr;
     }
 
-    // The input guard.
-    if (RunInputGuard()) return 3;
+    // The input guard: it holds back the player's clicks and keys, never
+    // what the other machines send (a chat line or a country choice would
+    // be lost).
+    if (RunInputGuard() && !event->IsFromNetwork()) return 3;
 
     // The session's events.
     if (const int answer = HandleLobbyEvent(event); answer != 0) return answer;
@@ -1047,7 +1049,11 @@ int CFrontEndClient::HandleEvent(CKVEvent* event) {
         playerCountMemo_ = UsedSlots();
         RebuildPlayerList();
     }
-    if (guarded) return 3;
+    // The guard holds back the player's clicks and keys, never what the
+    // host sends: a late joiner's lobby opens as the host sends its player
+    // table (and its chat), which would be lost, the lobby then listing no
+    // host and refusing the host's chat as a line from another player.
+    if (guarded && !event->IsFromNetwork()) return 3;
 
     // The file receiver.
     if (const int answer = receiver_->HandleEvent(event); answer != 0) return answer;

@@ -3,8 +3,6 @@
 #include <array>
 #include <utility>
 
-#include "core/event.h"
-#include "core/event_ids.h"
 #include "core/fault_report.h"
 #include "core/new_text.h"
 #include "core/text_helpers.h"
@@ -217,13 +215,6 @@ void CNewFrontEnd::SetCurrentPage(std::unique_ptr<CFrontEndPageBase> page) {
 }
 
 int CNewFrontEnd::HandleEvent(CKVEvent* event) {
-    // The host's player table reaches a joining machine a pass or two
-    // before its lobby opens: kept for the lobby whatever page shows, or
-    // the lobby would list no host and refuse the host's chat.
-    if (event != nullptr && event->GetType() == _CKVEVT_PLAYER_DATA_) {
-        const std::int32_t shown = page_ ? page_->GetPageID() : -1;
-        if (shown != kPageHostLobby && shown != kPageClientLobby) CFrontEndLobby::TakePlayerTableEvent(event);
-    }
     if (!page_) return 0;
     const int answer = page_->HandleEvent(event);
     if (answer != 1 || !page_) return answer;

@@ -88,9 +88,11 @@ void ExecuteProvinceEvent(std::uint16_t type, const CKVID& target, std::int32_t 
     ExecuteEventNow(new CKVProvEvent(type, target, province));
 }
 
-// W joins C's alliance, executed for W.
+// W joins C's alliance, executed for C: the member W joins through takes
+// the points and the relation, and its message names W and C (delivered
+// to W itself, W would be its own overlord or spouse).
 void JoinAlliance(const CKVCountry& c, std::int32_t w, const CKVID& alliance) {
-    auto* join = new CKVAllianceEvent(_CKVEVT_EXEC_JOIN_ALLIANCE_, EventCommandsCountryID(w), alliance, w);
+    auto* join = new CKVAllianceEvent(_CKVEVT_EXEC_JOIN_ALLIANCE_, c.GetID(), alliance, w);
     join->GetRecord().otherCountry = c.GetIndex();
     ExecuteEventNow(join);
 }

@@ -216,6 +216,15 @@ void TakeMessage(CDirectPlay& session, const platform::net::Received& message) {
         delete event;
         return;
     }
+    // The host's player table is the session's own: a client takes each
+    // record as it arrives, whatever page shows, so that the messages
+    // after it in the same poll (the host's chat to a player who has just
+    // joined, a new player's first line) are judged against the table the
+    // host announced, not against the one before it.
+    if (event->GetType() == _CKVEVT_PLAYER_DATA_ && !session.IsHost()) {
+        CKVSendPlayerEventData data;
+        if (ReadEventAs(*event, data)) session.UpdatePlayerSlot(PlayerDataRecord::ReadFrom(data.playerRecord));
+    }
     // The servers check who asked: the sender's slot goes with the event.
     const NetPlayerSlot* slots = session.GetPlayerTable();
     const std::int32_t count = std::min(session.GetPlayerCount(), kMaxNetPlayers);

@@ -370,9 +370,13 @@ void CKVPlayer::DrawTooltip() {
     }
     tooltipWindow_->SetPosition(x, y);
     // The roll-over stands over every window: the rows the windows took
-    // this frame are freed for it, the last thing the frame draws.
+    // this frame are freed for it, the last thing the frame draws. They are
+    // taken again after it, or the next roll-over would find no window over
+    // the map and describe the map through an open box.
+    KeepWindowRowSpans();
     ResetWindowRowSpans();
     tooltipWindow_->Draw(5);
+    RestoreWindowRowSpans();
     list.height = height;
     list.SetPosition(x + 10, y + 5);
     list.Draw(5);

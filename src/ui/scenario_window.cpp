@@ -27,6 +27,8 @@ namespace {
 
 constexpr std::int32_t kEnterKey = 13;
 constexpr std::int32_t kScenarioButtonGap = 16;
+// Where the first text box stands below the window's top edge.
+constexpr std::int32_t kScenarioTextTop = 17;
 
 struct ScenarioTextBoxStyle {
     const char* font;
@@ -178,6 +180,17 @@ std::int32_t CScenarioWindow::GetTextHeight() const {
     return height;
 }
 
+std::int32_t CScenarioWindow::GetTextBottom() const {
+    std::int32_t y = kScenarioTextTop;
+    for (const auto& box : textBoxes_) y += ScenarioLineHeight(*box) * box->GetCount() + 5;
+    return y;
+}
+
+std::int32_t CScenarioWindow::GetButtonRoom(const char* key) {
+    const CKVGenericButton probe(::GetText(key), GetFont("14bold.bmp"), 0);
+    return probe.GetHeight() + kScenarioButtonGap;
+}
+
 std::string CScenarioWindow::GetBoxText(std::int32_t index) const {
     std::string joined;
     for (auto* node = GetTextBox(index).GetHead(); node != nullptr; node = node->next) {
@@ -214,7 +227,7 @@ void CScenarioWindow::LayOutFrame(std::int32_t height) {
         ScenarioDrawInto(*shield_, picture, 12, 14);
         ScenarioDrawInto(*shield_, picture, start ? 254 : kWidth - shield_->GetWidth() - 12, 14);
     }
-    std::int32_t y = 17;
+    std::int32_t y = kScenarioTextTop;
     for (std::size_t i = 0; i < textBoxes_.size(); ++i) {
         CNewListBox& box = *textBoxes_[i];
         box.SetPosition(i < 5 ? 80 : 16, y);

@@ -65,6 +65,12 @@ public:
     void SplitTexts(const char* text);
     // 100 + every line of text boxes 2 to 7 with 5 pixels after each box.
     std::int32_t GetTextHeight() const;
+    // Where the texts end as the layout places them, every box's lines with
+    // 5 pixels after each, from the window's top edge.
+    std::int32_t GetTextBottom() const;
+    // What the button MakeButton makes with the text of the key needs at
+    // the window's foot: its height and the gap below it.
+    static std::int32_t GetButtonRoom(const char* key);
 
     int Draw(std::int32_t pass) override;
 

@@ -1,5 +1,6 @@
 #include "ui/startup_box.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/event.h"
@@ -16,6 +17,8 @@
 
 namespace {
 constexpr std::size_t kStartTextSize = 2048;
+// The start box's frame keeps whole tiles of this many pixels (LayOutFrame).
+constexpr std::int32_t kStartBoxFrameTile = 16;
 }  // namespace
 
 CStartupBox::CStartupBox(std::int32_t country) : CScenarioWindow(Kind::kStart, country) {}
@@ -62,7 +65,13 @@ void CStartupBox::SetTexts(const char* base) {
 }
 
 void CStartupBox::Build() {
-    LayOutFrame(GetTextHeight());
+    // The texts end above the button: the frame keeps whole tiles of 16
+    // pixels, and a heading that wraps to more than its usual line pushes
+    // the texts down, so the box is asked for as much as they and the
+    // button need, to the next whole tile (else its last lines ran under
+    // the button).
+    const std::int32_t needed = std::max(GetTextHeight(), GetTextBottom() + GetButtonRoom("BOX_BUTTON"));
+    LayOutFrame((needed + kStartBoxFrameTile - 1) / kStartBoxFrameTile * kStartBoxFrameTile);
     JoinWindowList();
     MakeButton("BOX_BUTTON");
 }

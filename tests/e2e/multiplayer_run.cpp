@@ -291,6 +291,53 @@ bool LobbyShowsTheDuel() {
     });
 }
 
+// Host on the TCP/IP page, on a port the system picks: the host lobby
+// shows, and the port is written for the others.
+std::vector<Step> HostASession() {
+    SetSessionPreparation([](CDirectPlay& session) { session.SetPort(0); });
+    std::vector<Step> steps;
+    steps.push_back({"host",
+                     [] {
+                         ClickFound([](Point& at) {
+                             auto* page = CurrentPageAs<CFrontEndTcpIp>();
+                             if (page == nullptr) return false;
+                             at = MiddleOf(page->GetButton(CFrontEndTcpIp::kHost));
+                             return true;
+                         });
+                     },
+                     ShowsPage(kPageHostLobby), kPageLimit, kPageSettleFrames, false});
+    steps.push_back({"port",
+                     [] {
+                         auto port = std::make_shared<std::atomic<std::int32_t>>(0);
+                         RunOnMainThread([port] {
+                             CDirectPlay* session = GetDirectPlay();
+                             if (session != nullptr && session->GetSession() != nullptr)
+                                 port->store(session->GetSession()->GetPort());
+                         });
+                         std::fprintf(stderr, "harness: hosting on port %d\n", static_cast<int>(port->load()));
+                         if (port->load() > 0) Tell("port", std::to_string(port->load()));
+                     },
+                     [](const FrameProbe&) { return Heard("port"); }, seconds(5), 0, false});
+    return steps;
+}
+
+// The host's address and port typed into the TCP/IP page, and Join: the
+// client lobby shows.
+Step JoinTheHost() {
+    return {"join",
+            [] {
+                const std::string address = std::string("127.0.0.1:") + HeardText("port");
+                TypeInto(FindConnectionField<CFrontEndTcpIp>, address, false);
+                ClickFound([](Point& at) {
+                    auto* page = CurrentPageAs<CFrontEndTcpIp>();
+                    if (page == nullptr) return false;
+                    at = MiddleOf(page->GetButton(CFrontEndTcpIp::kJoin));
+                    return true;
+                });
+            },
+            ShowsPage(kPageClientLobby), seconds(60), kPageSettleFrames, false};
+}
+
 // ------------------------------------------------------------ the game
 
 // The state hash at the date the game stands still on, written for the
@@ -741,32 +788,9 @@ Step ComputerCountriesPlay(bool authority) {
 }
 
 Script MultiplayerHostRun(Duel duel) {
-    // The host's session takes a port the system picks.
-    SetSessionPreparation([](CDirectPlay& session) { session.SetPort(0); });
     Script script = {WaitForPage("host-main-menu", 0, false, seconds(60))};
     for (Step& step : ToTheTcpIpPage(kHostName)) script.push_back(std::move(step));
-    script.push_back({"host",
-                      [] {
-                          ClickFound([](Point& at) {
-                              auto* page = CurrentPageAs<CFrontEndTcpIp>();
-                              if (page == nullptr) return false;
-                              at = MiddleOf(page->GetButton(CFrontEndTcpIp::kHost));
-                              return true;
-                          });
-                      },
-                      ShowsPage(kPageHostLobby), kPageLimit, kPageSettleFrames, false});
-    script.push_back({"port",
-                      [] {
-                          auto port = std::make_shared<std::atomic<std::int32_t>>(0);
-                          RunOnMainThread([port] {
-                              CDirectPlay* session = GetDirectPlay();
-                              if (session != nullptr && session->GetSession() != nullptr)
-                                  port->store(session->GetSession()->GetPort());
-                          });
-                          std::fprintf(stderr, "harness: hosting on port %d\n", static_cast<int>(port->load()));
-                          if (port->load() > 0) Tell("port", std::to_string(port->load()));
-                      },
-                      [](const FrameProbe&) { return Heard("port"); }, seconds(5), 0, false});
+    for (Step& step : HostASession()) script.push_back(std::move(step));
     // The client joins: two players in the table.
     script.push_back({"client-joined", nullptr,
                       [](const FrameProbe&) {
@@ -886,18 +910,7 @@ Script MultiplayerClientRun(Duel duel) {
     Script script = {WaitForPage("client-main-menu", 0, false, seconds(60))};
     for (Step& step : ToTheTcpIpPage(kClientName)) script.push_back(std::move(step));
     script.push_back(AwaitPeer("port", seconds(120)));
-    script.push_back({"join",
-                      [] {
-                          const std::string address = std::string("127.0.0.1:") + HeardText("port");
-                          TypeInto(FindConnectionField<CFrontEndTcpIp>, address, false);
-                          ClickFound([](Point& at) {
-                              auto* page = CurrentPageAs<CFrontEndTcpIp>();
-                              if (page == nullptr) return false;
-                              at = MiddleOf(page->GetButton(CFrontEndTcpIp::kJoin));
-                              return true;
-                          });
-                      },
-                      ShowsPage(kPageClientLobby), seconds(60), kPageSettleFrames, false});
+    script.push_back(JoinTheHost());
     script.push_back(AwaitPeer("save-chosen", seconds(120)));
     // The save arrives and the lobby shows it.
     script.push_back({"client-lobby", nullptr,
@@ -973,5 +986,96 @@ Script MultiplayerClientRun(Duel duel) {
         {"close", CloseWindow, [](const FrameProbe&) { return g_programEnded.load(); }, seconds(60), 0, false});
     return script;
 }
+
+// ------------------------------------------------------------ a late joiner
+
+// Three programs in one lobby: the host, a second player who joins first
+// and a third who joins once the two are in. The late player's lobby lists
+// the host and the second player, and the host's chat reaches it; its own
+// line reaches both others.
+namespace late {
+
+constexpr const char* kLateName = "Eda";
+constexpr const char* kWelcome = "Welcome, Eda";
+constexpr const char* kAnswer = "Glad to be here";
+
+// The names this machine's player table holds, slot by slot (main thread
+// asked).
+std::vector<std::string> TableNames() {
+    auto names = std::make_shared<std::vector<std::string>>();
+    RunOnMainThread([names] {
+        CDirectPlay* session = GetDirectPlay();
+        if (session == nullptr) return;
+        for (std::int32_t i = 0; i < std::min(session->GetPlayerCount(), kMaxNetPlayers); ++i)
+            names->push_back(session->GetPlayerTable()[i].name);
+    });
+    return *names;
+}
+
+// The table lists these players in this order; what it holds is printed
+// as it changes, so a failure shows how far it came.
+Step TableLists(std::string name, std::vector<std::string> wanted, bool picture) {
+    auto last = std::make_shared<std::string>();
+    return {std::move(name), nullptr,
+            [wanted, last](const FrameProbe&) {
+                const std::vector<std::string> names = TableNames();
+                std::string shown;
+                for (const std::string& entry : names) shown += "[" + entry + "]";
+                if (shown != *last) {
+                    std::fprintf(stderr, "harness: the player table holds %s\n", shown.c_str());
+                    *last = shown;
+                }
+                return names == wanted;
+            },
+            seconds(60), 10, picture};
+}
+
+Script HostRun() {
+    Script script = {WaitForPage("host-main-menu", 0, false, seconds(60))};
+    for (Step& step : ToTheTcpIpPage(kHostName)) script.push_back(std::move(step));
+    for (Step& step : HostASession()) script.push_back(std::move(step));
+    script.push_back(TableLists("second-joined", {kHostName, kClientName}, false));
+    script.push_back(TellPeer("two-in"));
+    script.push_back(TableLists("late-joined", {kHostName, kClientName, kLateName}, false));
+    script.push_back(LobbyChat("welcome", kWelcome));
+    script.push_back(LobbyLogShows("answer-arrives", kAnswer, true));
+    script.push_back(AwaitPeer("second-closing"));
+    script.push_back(AwaitPeer("late-closing"));
+    script.push_back(
+        {"close", CloseWindow, [](const FrameProbe&) { return g_programEnded.load(); }, seconds(60), 0, false});
+    return script;
+}
+
+Script SecondRun() {
+    Script script = {WaitForPage("second-main-menu", 0, false, seconds(60))};
+    for (Step& step : ToTheTcpIpPage(kClientName)) script.push_back(std::move(step));
+    script.push_back(AwaitPeer("port", seconds(120)));
+    script.push_back(JoinTheHost());
+    script.push_back(TableLists("second-lists-the-host", {kHostName, kClientName}, false));
+    script.push_back(TableLists("second-lists-three", {kHostName, kClientName, kLateName}, false));
+    script.push_back(LobbyLogShows("welcome-arrives", kWelcome, false));
+    script.push_back(LobbyLogShows("answer-arrives", kAnswer, true));
+    script.push_back(TellPeer("second-closing"));
+    script.push_back(
+        {"close", CloseWindow, [](const FrameProbe&) { return g_programEnded.load(); }, seconds(60), 0, false});
+    return script;
+}
+
+Script LateRun() {
+    Script script = {WaitForPage("late-main-menu", 0, false, seconds(60))};
+    for (Step& step : ToTheTcpIpPage(kLateName)) script.push_back(std::move(step));
+    script.push_back(AwaitPeer("two-in", seconds(180)));
+    script.push_back(JoinTheHost());
+    script.push_back(TableLists("late-lists-three", {kHostName, kClientName, kLateName}, true));
+    script.push_back(LobbyLogShows("welcome-arrives", kWelcome, true));
+    script.push_back(LobbyChat("answer", kAnswer));
+    script.push_back(AwaitPeer("second-closing"));
+    script.push_back(TellPeer("late-closing"));
+    script.push_back(
+        {"close", CloseWindow, [](const FrameProbe&) { return g_programEnded.load(); }, seconds(60), 0, false});
+    return script;
+}
+
+}  // namespace late
 
 }  // namespace

@@ -29,6 +29,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -939,6 +940,29 @@ Script GameEndRun() {
     script.push_back({"end-box-list", nullptr,
                       [](const FrameProbe&) { return AskMainThread([] { return EndBoxListsItsCountries(); }); },
                       seconds(10), 0, false});
+    // The map's roll-over does not show through the box: the pointer on
+    // the map beside it (its roll-over drawn over every window), then on
+    // the box's list.
+    script.push_back({"end-box-hides-the-map",
+                      [] {
+                          auto box = std::make_shared<std::array<std::int32_t, 3>>();
+                          RunOnMainThread([box] {
+                              if (CScenarioWindow* end = FindScenarioWindow(CScenarioWindow::Kind::kEnd))
+                                  *box = {end->GetX(), end->GetY() + end->GetListY(), end->GetWidth()};
+                          });
+                          MovePointer((*box)[0] + (*box)[2] + 24, (*box)[1]);
+                          WaitFrames(10, seconds(10));
+                          MovePointer((*box)[0] + (*box)[2] / 2, (*box)[1] + 10);
+                          WaitFrames(10, seconds(10));
+                      },
+                      [](const FrameProbe&) {
+                          return AskMainThread([] {
+                              const CKVPlayer* player = GetLocalPlayer();
+                              return player != nullptr && player->GetRollOverTitle()[0] == '\0' &&
+                                     player->GetRollOverDescription()[0] == '\0';
+                          });
+                      },
+                      seconds(10), 2, true});
     script.push_back({"end-page", [] { ClickBoxButton(CScenarioWindow::Kind::kEnd); },
                       [](const FrameProbe& p) {
                           return p.FrontEndPage.load() == 8 || p.FrontEndPage.load() == 9;
@@ -1316,6 +1340,9 @@ const std::map<std::string, Call<Script()>>& Runs() {
         {"multiplayer_client_peace", [] { return MultiplayerClientRun(Duel::kPeace); }},
         {"multiplayer_host_year", [] { return MultiplayerHostRun(Duel::kYear); }},
         {"multiplayer_client_year", [] { return MultiplayerClientRun(Duel::kYear); }},
+        {"lobby_host", late::HostRun},
+        {"lobby_second", late::SecondRun},
+        {"lobby_late", late::LateRun},
     };
     return runs;
 }

@@ -571,6 +571,27 @@ TEST_F(LobbyTest, AChatLineReachesEveryLobbyOnceAsPlainText) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(CountContaining(Page(i).GetLogLines(), "<Bert>"), 1u) << i;
 }
 
+// A player who joins once the others are in opens his lobby as the host
+// sends its table, its choice and its chat: the new page's guard, which
+// holds back the player's first clicks and keys, lets all of it through.
+TEST_F(LobbyTest, ALateJoinersNewLobbyTakesTheHostsTableChoiceAndChat) {
+    OpenLobby(1);
+    Choose("campaign", kCampaign);
+    LoopbackMachine* late = net->Join("Cleo");
+    ASSERT_NE(late, nullptr);
+    net->As(*late, [&] { late->page = std::make_unique<CFrontEndClient>(); });
+    ASSERT_GT(Page(2).GetInputGuard(), 0) << "the page is new";
+    ASSERT_TRUE(net->PumpUntil([&] { return net->TablesAgree() && Machine(0).session->GetPlayerCount() == 3; }));
+    const NetPlayerSlot* table = late->session->GetPlayerTable();
+    EXPECT_EQ(table[0].name, "Anna");
+    EXPECT_EQ(table[1].name, "Bert");
+    EXPECT_EQ(table[2].name, "Cleo");
+    ASSERT_TRUE(net->PumpUntil([&] { return Page(2).GetScenarioPanel() != nullptr; }));
+    EXPECT_STREQ(Page(2).GetChosenPath(), kCampaign);
+    net->As(Machine(0), [&] { QueueEvent(new CKVChatEvent(kGlobalID, "<Anna> : welcome", 0)); });
+    EXPECT_TRUE(net->PumpUntil([&] { return CountContaining(Page(2).GetLogLines(), "<Anna> : welcome") == 1; }));
+}
+
 TEST_F(LobbyTest, ValuesOutOfRangeFromTheHostAreRefusedAndTheOptionListIsBounded) {
     OpenLobby(1);
     Choose("campaign", kCampaign);

@@ -290,7 +290,9 @@ TEST_F(EventCommandTest, ProvinceAndAllianceCommandsSendToTheirTargets) {
     EXPECT_EQ(dynastic[1].type, _CKVEVT_EXEC_JOIN_ALLIANCE_);
     EXPECT_EQ(dynastic[1].As<CKVAllianceEventData>().alliance, dynastic[0].As<CKVCreateAllianceEventData>().alliance);
     EXPECT_EQ(dynastic[1].As<CKVAllianceEventData>().country, w);
-    EXPECT_EQ(dynastic[1].target, them->GetID()) << "the new member joins on its own side";
+    // The country of the event receives the join, W joining: W becomes its
+    // spouse (or vassal), never its own, and its message names both.
+    EXPECT_EQ(dynastic[1].target, us->GetID());
     EXPECT_EQ(dynastic[1].As<CKVAllianceEventData>().otherCountry, us->GetIndex());
 
     // Breaking a dynastic link leaves the shared alliance as breaking a

@@ -955,25 +955,39 @@ TEST_F(SessionTest, ControllerKindsAndPlayerNamesFollowTheSlots) {
     SetPlayerName("");
 }
 
-// The host sends its table as a player joins, a pass or two before the
-// joiner's lobby opens: the front end keeps it whatever page shows, so the
-// late joiner's lobby lists the host (and takes its chat).
-TEST_F(SessionTest, AJoiningMachineKeepsTheHostsTableBeforeItsLobbyOpens) {
-    test::OpenFakeSession(false, 2, 1);
+// A player who has just joined hears the host's table and the host's chat
+// in one poll, whatever page shows: the table is taken as it arrives, so
+// the chat that follows it is judged against it, not refused as a line
+// from a slot the table did not hold yet.
+TEST_F(SessionTest, AJoiningMachineTakesTheHostsTableBeforeTheLinesThatFollowIt) {
+    data.StartModLog();
+    CNewFrontEnd frontEnd;  // no lobby page shows
+    test::FakeSession& fake = test::OpenFakeSession(false, 0, 2);
     CDirectPlay& session = *GetDirectPlay();
-    CNewFrontEnd frontEnd;  // no lobby page shows yet
-    CKVSendPlayerEvent event(_CKVEVT_PLAYER_DATA_);
-    PlayerDataRecord record;
-    record.slot = 2;
-    record.playerId = 9;
-    std::strcpy(record.name, "Cleo");
-    record.country = 7;
-    record.playerCount = 3;
-    record.WriteTo(event.GetRecord().playerRecord);
-    frontEnd.HandleEvent(&event);
+    const auto playerData = [](std::int32_t slot, std::uint32_t id, const char* name) {
+        CKVSendPlayerEvent event(_CKVEVT_PLAYER_DATA_);
+        PlayerDataRecord record;
+        record.slot = slot;
+        record.playerId = id;
+        std::strcpy(record.name, name);
+        record.playerCount = 3;
+        record.WriteTo(event.GetRecord().playerRecord);
+        return Packet(event);
+    };
+    fake.Deliver(1, playerData(0, 1, "Anna"));
+    fake.Deliver(1, playerData(1, 2, "Bert"));
+    fake.Deliver(1, playerData(2, 3, "Cleo"));
+    CKVChatEvent welcome(kGlobalID, "<Anna> : welcome", 0);
+    fake.Deliver(1, Packet(welcome));
+    PollNetwork();
     EXPECT_EQ(session.GetPlayerCount(), 3);
-    EXPECT_EQ(session.GetPlayerTable()[2].name, "Cleo");
-    EXPECT_EQ(session.GetPlayerTable()[2].playerId, 9u);
+    EXPECT_EQ(session.GetPlayerTable()[0].name, "Anna");
+    EXPECT_EQ(session.GetPlayerTable()[2].playerId, 3u);
+    bool chatQueued = false;
+    GetScheduler().ForEachEvent([&](CKVEvent* event) { chatQueued |= event->GetType() == APPMSG_CHATSTRING; });
+    EXPECT_TRUE(chatQueued);
+    EXPECT_EQ(test::CountOf(data.TakeModLog(), "dropped"), 0u);
+    GetScheduler().Clear();
 }
 
 TEST_F(SessionTest, ClientsAcceptThePlayerTableOnlyFromTheHostAndWithinItsBounds) {

@@ -523,6 +523,19 @@ TEST_F(PlayerReadsTest, RollOverTexts) {
     box->SetModal(false);
     p.HandleEvent(std::make_unique<CKVGenericEvent>(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID).get());
     EXPECT_STREQ(p.GetRollOverTitle(), "Country 7") << "a box that is not modal leaves the rest described";
+
+    // A box that is not modal, over the shield: what lies under it is not
+    // described, also once the roll-over's own box was drawn over every
+    // window at the end of the frame before.
+    box->SetPosition(at.x - 4, at.y - 4);
+    const Point middle{at.x + shield->GetWidth() / 2, at.y + shield->GetHeight() / 2};
+    ResetWindowRowSpans();
+    box->Draw(kWindowListPass);
+    ASSERT_TRUE(IsPointUnderWindow(middle.x, middle.y));
+    p.DrawPass(5);
+    ASSERT_GT(p.GetTooltipBox()[2], 0) << "the shield's roll-over was drawn";
+    p.HandleEvent(std::make_unique<CKVGenericEvent>(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID).get());
+    EXPECT_STREQ(p.GetRollOverTitle(), "");
     delete box;
 }
 

@@ -166,6 +166,23 @@ TEST_F(ScenarioWindowsTest, TheStartTextsStopAtTheFirstEmptyLineAndNameTheDayBef
     EXPECT_EQ(box.GetText().find("Four"), std::string::npos);
 }
 
+// The texts end above the button, with a title of one line and with one
+// that wraps and pushes them down.
+TEST_F(ScenarioWindowsTest, TheStartTextsEndAboveTheButtonWhateverTheTitlesLength) {
+    SetText("STANDARDGAME_HEADER", "Campaign");
+    SetText("STANDARDGAME_2", "Lead your country from the late middle ages into the age of revolutions.");
+    for (const char* title : {"Onward", "Four centuries of history lie before you, and more besides."}) {
+        SCOPED_TRACE(title);
+        SetText("STANDARDGAME_1", title);
+        CStartupBox box(player->GetIndex());
+        box.SetTexts("STANDARDGAME");
+        box.Build();
+        ASSERT_NE(box.GetButton(), nullptr);
+        EXPECT_LE(box.GetTextBottom(), box.GetButton()->GetPosition().y);
+        EXPECT_GE(box.GetHeight(), box.GetTextHeight());
+    }
+}
+
 // ---- End box -------------------------------------------------------------------------
 
 TEST_F(ScenarioWindowsTest, TheEndBoxListsTheTopFiveWithTheLocalCountryLast) {

@@ -19,6 +19,7 @@
 namespace {
 
 std::vector<std::vector<WindowRowSpan>> g_rows;
+std::vector<std::vector<WindowRowSpan>> g_keptRows;
 std::vector<WindowRowSpan> g_scratch;
 Point g_cascade{0, 0};
 CWindow* g_lastCreated = nullptr;
@@ -35,6 +36,8 @@ bool WindowRowBuffersExist() { return !g_rows.empty(); }
 void FreeWindowRowBuffers() {
     g_rows.clear();
     g_rows.shrink_to_fit();
+    g_keptRows.clear();
+    g_keptRows.shrink_to_fit();
     g_scratch.clear();
     g_scratch.shrink_to_fit();
 }
@@ -45,6 +48,17 @@ void ResetWindowRowSpans() {
         row.clear();
         row.push_back(WindowRowSpan{0, rowBytes});
     }
+}
+
+void KeepWindowRowSpans() {
+    g_keptRows.resize(g_rows.size());
+    // Assigned row by row: each kept row reuses its storage.
+    for (std::size_t r = 0; r < g_rows.size(); ++r) g_keptRows[r] = g_rows[r];
+}
+
+void RestoreWindowRowSpans() {
+    if (g_keptRows.size() != g_rows.size()) return;
+    for (std::size_t r = 0; r < g_rows.size(); ++r) g_rows[r].swap(g_keptRows[r]);
 }
 
 std::int32_t GetWindowRowSpanCount(std::int32_t row) {

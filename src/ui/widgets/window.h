@@ -35,6 +35,11 @@ struct WindowRowSpan {
     std::int32_t start = 0;
     std::int32_t end = 0;
 };
+// What is drawn over every window (the roll-over box) frees the rows for
+// itself between these two: the spans the frame's windows left are kept
+// and come back, so that what lies under a window is still known.
+void KeepWindowRowSpans();
+void RestoreWindowRowSpans();
 // The free spans of a row (tests); empty outside the table.
 std::int32_t GetWindowRowSpanCount(std::int32_t row);
 WindowRowSpan GetWindowRowSpan(std::int32_t row, std::int32_t index);
