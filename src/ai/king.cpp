@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "ai/ai_country.h"
@@ -32,6 +33,7 @@
 #include "world/Province.h"
 #include "world/city.h"
 #include "world/owner_area.h"
+#include "world/path.h"
 
 namespace {
 
@@ -881,6 +883,12 @@ void CAIKing::ServeRequests(std::int32_t kind) {
     std::size_t& next = walkNext_[kind];
     next = nothingToServe ? list.size() : 0;
     if (!nothingToServe) PrefetchRequests(list);
+    // While the walk offers armies nothing a route search reads changes but
+    // the armies themselves (the plans' orders leave with the next frame; an
+    // army split, merged or given a leader is swept anew): an army is swept
+    // for a sea route once, not once for every plan it is offered to.
+    std::optional<CKVTransportReachScope> reach;
+    if (kind == kRequestArmy) reach.emplace();
     while (next < list.size()) {
         if (provinces && barren.Has(this) && barren.Count() == holders.GetCount()) break;
         CAIRequest* request = list[next++];
@@ -912,6 +920,7 @@ void CAIKing::ServeRequests(std::int32_t kind) {
         }
         stealing_ = 0;
     }
+    reach.reset();
     next = kNoWalk;
     // Satisfied or orphaned requests go; the rest are kept in order.
     std::size_t kept = 0;

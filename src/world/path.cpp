@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -464,6 +466,45 @@ struct Sweep {
 };
 Sweep g_sweep;
 
+// A unit's sweep from its start with no goal: the provinces it reached
+// (the start among them) and whether it met a step it could not judge (into
+// an undiscovered province without the leader's floor), after which every
+// goal's answer is "unsure" and the search runs.
+struct KeptReach {
+    // The unit as the sweep saw it: every field of it a sweep reads.
+    const CKVUnit* unit = nullptr;
+    CKVID id;
+    const CKVCountry* owner = nullptr;
+    std::int32_t location = 0;
+    std::int32_t start = -1;
+    float counts[3] = {0.0f, 0.0f, 0.0f};
+    const void* firstLeader = nullptr;
+    std::int32_t leaderCount = 0;
+    std::uint8_t trespassing = 0;
+    enum class State : std::uint8_t { kAskedOnce, kSwept, kNotKept };
+    State state = State::kAskedOnce;
+    bool unsure = false;
+    // A bit a province id.
+    std::vector<std::uint64_t> reached;
+
+    bool IsReached(std::int32_t id) const {
+        return (reached[static_cast<std::size_t>(id) / 64] >> (static_cast<std::size_t>(id) % 64) & 1u) != 0;
+    }
+    void Reach(std::int32_t id) {
+        reached[static_cast<std::size_t>(id) / 64] |= std::uint64_t{1} << (static_cast<std::size_t>(id) % 64);
+    }
+};
+
+struct KeptReaches {
+    std::int32_t depth = 0;
+    // The entries in use (the vector keeps the others' memory for the next
+    // scope).
+    std::size_t used = 0;
+    std::vector<KeptReach> entries;
+    std::uint64_t answers = 0;
+};
+KeptReaches g_kept;
+
 // A new stamp for a walk over one mark a province: stamps go up by two, as
 // a walk marks with its stamp and the one above; the marks are cleared when
 // the stamps wrap.
@@ -494,6 +535,14 @@ void ForgetScratchOfEarlierArrays() {
 }
 
 }  // namespace
+
+CKVTransportReachScope::CKVTransportReachScope() { ++g_kept.depth; }
+
+CKVTransportReachScope::~CKVTransportReachScope() {
+    if (--g_kept.depth == 0) g_kept.used = 0;
+}
+
+std::uint64_t GetKeptReachAnswerCount() { return g_kept.answers; }
 
 bool SearchesLeaveNoScratch() {
     ForgetScratchOfEarlierArrays();
@@ -598,6 +647,119 @@ private:
     std::optional<SweepAnswer> answer_;
 };
 
+// ---- Kept transport sweeps (CKVTransportReachScope) ----
+
+bool FloatsSame(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool SameUnitAsKept(const KeptReach& kept, const CKVUnit& unit, std::int32_t startId) {
+    const auto* first = unit.leaders.GetHead();
+    return kept.id == unit.GetID() && kept.owner == unit.owner && kept.location == unit.location &&
+           kept.start == startId && FloatsSame(kept.counts[0], unit.counts[0]) &&
+           FloatsSame(kept.counts[1], unit.counts[1]) && FloatsSame(kept.counts[2], unit.counts[2]) &&
+           kept.firstLeader == first && kept.leaderCount == unit.leaders.GetCount() &&
+           kept.trespassing == unit.trespassing;
+}
+
+void KeepUnit(KeptReach& kept, const CKVUnit& unit, std::int32_t startId) {
+    kept.unit = &unit;
+    kept.id = unit.GetID();
+    kept.owner = unit.owner;
+    kept.location = unit.location;
+    kept.start = startId;
+    for (int i = 0; i < 3; ++i) kept.counts[i] = unit.counts[i];
+    kept.firstLeader = unit.leaders.GetHead();
+    kept.leaderCount = unit.leaders.GetCount();
+    kept.trespassing = unit.trespassing;
+    kept.state = KeptReach::State::kAskedOnce;
+    kept.unsure = false;
+}
+
+// The unit's record while a scope is open: a new one (or one renewed
+// because the unit or its start changed) is only noted, and its search
+// sweeps as without a scope, so a unit asked about once costs no more
+// than before.
+KeptReach* KeptReachOf(const CKVUnit& unit, std::int32_t startId) {
+    for (std::size_t i = 0; i < g_kept.used; ++i) {
+        KeptReach& kept = g_kept.entries[i];
+        if (kept.unit != &unit) continue;
+        if (!SameUnitAsKept(kept, unit, startId)) {
+            KeepUnit(kept, unit, startId);
+            return nullptr;
+        }
+        return &kept;
+    }
+    if (g_kept.used == g_kept.entries.size()) g_kept.entries.emplace_back();
+    KeepUnit(g_kept.entries[g_kept.used++], unit, startId);
+    return nullptr;
+}
+
+// Sweeps from the start under the transport kind's rules without a goal,
+// into the record: the provinces reached are the ones a sweep toward any
+// goal reaches, with the goal too when it may be entered as any other
+// province. False when the sweep may not be kept (a search ran inside a
+// question, or searches may leave scratch behind).
+template <class LeaderFloor>
+bool SweepEveryReach(const CKVUnit* unit, const CProvince& start, CProvince* provinces, LeaderFloor& leaderKeepsFloor,
+                     KeptReach& kept) {
+    kept.reached.assign((static_cast<std::size_t>(kProvinceArraySize) + 63) / 64, 0);
+    kept.unsure = false;
+    if (!DiscoveredByUnit(unit, start) && !leaderKeepsFloor()) {
+        kept.unsure = true;
+        return true;
+    }
+    const std::uint32_t stamp = NextStamp(g_sweep.marks, g_sweep.stamp);
+    const std::uint32_t refused = stamp + 1;
+    const std::uint64_t searches = g_pathSearches;
+    g_sweep.running = true;
+    std::vector<const CProvince*>& queue = g_sweep.queue;
+    queue.clear();
+    queue.push_back(&start);
+    g_sweep.marks[static_cast<std::size_t>(start.GetId())] = stamp;
+    kept.Reach(start.GetId());
+    for (std::size_t next = 0; next < queue.size() && !kept.unsure; ++next) {
+        const CProvince* current = queue[next];
+        for (const AdjacencyRecord& record : GetRecordsOutOf(static_cast<std::int32_t>(current - provinces))) {
+            const std::int32_t id = record.neighbour;
+            if (id < 0 || id >= kProvinceArraySize) continue;
+            std::uint32_t& mark = g_sweep.marks[static_cast<std::size_t>(id)];
+            if (mark == stamp || mark == refused) continue;
+            const CProvince& neighbour = provinces[id];
+            if (!SweepRules<CKVTransportPath>::MayEnter(unit, neighbour)) {
+                mark = refused;
+                continue;
+            }
+            if (IsCrossingBlocked(record, unit, *current, neighbour)) continue;
+            if (!DiscoveredByUnit(unit, neighbour) && !leaderKeepsFloor()) {
+                kept.unsure = true;
+                break;
+            }
+            mark = stamp;
+            kept.Reach(id);
+            queue.push_back(&neighbour);
+        }
+    }
+    g_sweep.running = false;
+    return g_pathSearches == searches && !g_scratchMayStay;
+}
+
+// The sweep's answer toward the goal from the kept provinces: the goal is
+// reached when it may be entered as a goal and a crossing into it from a
+// reached province is open. (A goal the goal-less sweep entered was entered
+// from a province reached without it, so the provinces reached without
+// entering the goal answer alike.)
+SweepAnswer KeptReachAnswer(const KeptReach& kept, const CKVUnit* unit, const CProvince& goal, CProvince* provinces) {
+    ++g_kept.answers;
+    if (kept.unsure) return SweepAnswer::kUnsure;
+    if (!SweepRules<CKVTransportPath>::MayEnterGoal(unit, goal)) return SweepAnswer::kNoRoute;
+    const std::int32_t goalId = goal.GetId();
+    for (const AdjacencyLink& link : GetLinksInto(goalId)) {
+        if (link.from < 0 || link.from >= kProvinceArraySize || !kept.IsReached(link.from)) continue;
+        const AdjacencyRecord record{goalId, link.kind, link.through};
+        if (!IsCrossingBlocked(record, unit, provinces[link.from], goal)) return SweepAnswer::kMayReach;
+    }
+    return SweepAnswer::kNoRoute;
+}
+
 // kNoRoute only when the search from the start to the goal finds no route
 // and leaves every province's scratch as it found it.
 template <class Kind>
@@ -627,6 +789,19 @@ SweepAnswer SweepFor(const CKVUnit* unit, const CProvince& start, const CProvinc
         }
         return leaderFloor != 0;
     };
+    if constexpr (std::is_same_v<Kind, CKVTransportPath>) {
+        const std::int32_t goalId = goal.GetId();
+        if (g_kept.depth > 0 && unit != nullptr && goalId > 0 && goalId < kProvinceArraySize &&
+            provinces + goalId == &goal) {
+            if (KeptReach* kept = KeptReachOf(*unit, startId)) {
+                if (kept->state == KeptReach::State::kAskedOnce)
+                    kept->state = SweepEveryReach(unit, start, provinces, leaderKeepsFloor, *kept)
+                                      ? KeptReach::State::kSwept
+                                      : KeptReach::State::kNotKept;
+                if (kept->state == KeptReach::State::kSwept) return KeptReachAnswer(*kept, unit, goal, provinces);
+            }
+        }
+    }
     if (!DiscoveredByUnit(unit, start) && !leaderKeepsFloor()) return SweepAnswer::kUnsure;
     // A start the goal's land approach shuts out: the sweep would reach no
     // province stepping into the goal (every province it enters is land

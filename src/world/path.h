@@ -212,6 +212,30 @@ std::uint64_t GetApproachNoRouteCount();
 // undiscovered province asks for its commander, which reorders its leaders.
 bool SearchesLeaveNoScratch();
 
+// While one is open, a unit's transport searches from one start stop
+// sweeping toward each goal for the quick no-route answer: the unit's
+// second search from there sweeps once every province the unit may reach
+// (what the transport kind may enter but for the goal depends on the
+// province alone, not on the goal), and that and every later search reads
+// its goal's answer from the kept sweep. An army offered to every plan of a
+// serve is swept once instead of once for every plan. A kept sweep is the
+// unit's while its country, place, men and leaders stay as they were; the
+// one who opens the scope promises that nothing else a sweep reads changes
+// while it is open (the provinces' owners, controllers, units, natives,
+// fortresses and winter, the discoveries, the relations and the wars), as
+// holds while the computer player's decisions wait for the next frame. The
+// routes found are the same either way. Scopes nest; the outermost one's
+// end forgets every kept sweep.
+class CKVTransportReachScope {
+public:
+    CKVTransportReachScope();
+    ~CKVTransportReachScope();
+    CKVTransportReachScope(const CKVTransportReachScope&) = delete;
+    CKVTransportReachScope& operator=(const CKVTransportReachScope&) = delete;
+};
+// Of the searches, the transport ones answered from a kept sweep.
+std::uint64_t GetKeptReachAnswerCount();
+
 // Builds the open list once at program start; FreePathHeap releases it.
 void InitPathHeap();
 void FreePathHeap();

@@ -423,4 +423,141 @@ TEST_F(SampleGameRoutes, GoalSideAnswersAgreeWithTheFullSearch) {
     FreePathHeap();
 }
 
+
+// While a reach scope is open, a unit's transport searches from one start
+// read their quick answers from one kept sweep: for armies of every country
+// to land their country holds, moved between their own provinces and
+// resized inside the scope, with and without a leader that makes
+// undiscovered steps cheaper, every answer and route is the plain search's.
+TEST_F(SampleGameRoutes, KeptTransportSweepsAgreeWithTheFullSearch) {
+    InitPathHeap();
+    XorShiftRandom random(20261219);
+    const std::uint64_t keptBefore = GetKeptReachAnswerCount();
+    std::int32_t searches = 0, found = 0;
+    for (const float factor : {1.0f, 0.25f}) {
+        for (const std::int32_t index : game.Countries()) {
+            CKVCountry& country = *GetCountryByIndex(index);
+            LedArmy army;
+            army.owner = &country;
+            army.factor = factor;
+            army.counts[2] = 10.0f;
+            std::vector<std::int32_t> own, goals;
+            for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+                const CProvince& p = *GetProvince(id);
+                if (p.GetOwner() == &country) own.push_back(id);
+                if (p.IsLand()) goals.push_back(id);
+            }
+            if (own.empty()) continue;
+            CKVTransportPath kept;
+            PlainTransportPath plain;
+            const CKVTransportReachScope scope;
+            for (int move = 0; move < 3; ++move) {
+                army.location = own[random.Next() % own.size()];
+                if (move == 2) army.counts[2] = 1.0f;
+                CProvince& start = *GetProvince(army.location);
+                for (int i = 0; i < 5; ++i) {
+                    CProvince& goal = *GetProvince(goals[random.Next() % goals.size()]);
+                    // Held by the country, so that it may be entered.
+                    CKVCountry* const controller = goal.GetController();
+                    goal.SetController(&country);
+                    struct GivenBack {
+                        CProvince& province;
+                        CKVCountry* controller;
+                        ~GivenBack() { province.SetController(controller); }
+                    } const givenBack{goal, controller};
+                    const bool plainFound = plain.FindPath(&army, start, goal);
+                    ASSERT_EQ(kept.FindPath(&army, start, goal), plainFound)
+                        << "from " << start.GetId() << " to " << goal.GetId();
+                    EXPECT_EQ(RouteIds(kept), RouteIds(plain)) << "from " << start.GetId() << " to " << goal.GetId();
+                    ++searches;
+                    if (plainFound) ++found;
+                }
+            }
+        }
+    }
+    EXPECT_GT(found, 0);
+    EXPECT_LT(found, searches);
+    EXPECT_GT(GetKeptReachAnswerCount() - keptBefore, 100u)
+        << "searches after a unit's first from its start read the kept sweep";
+    FreePathHeap();
+}
+
+// A kept sweep is read only for its unit at the start it was swept from,
+// and only inside its scope: with natives in every province leading into a
+// goal, an army beside the goal finds its route and one at a start away
+// from the goal finds none (the second time from the kept sweep); once the
+// natives are gone, the army at that start finds its route in the next
+// scope, as the plain search does.
+TEST_F(SampleGameRoutes, AKeptSweepIsReadOnlyFromItsStartAndInsideItsScope) {
+    InitPathHeap();
+    for (const std::int32_t index : game.Countries()) {
+        CKVCountry& country = *GetCountryByIndex(index);
+        LedArmy army;
+        army.owner = &country;
+        army.counts[2] = 10.0f;
+        // Two provinces of the country's, not side by side, with a transport
+        // route between them.
+        CKVTransportPath route;
+        CProvince* start = nullptr;
+        CProvince* goal = nullptr;
+        for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId && goal == nullptr; ++id) {
+            if (GetProvince(id)->GetOwner() != &country) continue;
+            for (std::int32_t to = kFirstProvinceId; to <= kLastProvinceId && goal == nullptr; to += 7) {
+                CProvince& candidate = *GetProvince(to);
+                if (!candidate.IsLand() || candidate.GetOwner() != &country || to == id ||
+                    Adjacent(*GetProvince(id), candidate))
+                    continue;
+                army.location = id;
+                if (route.FindPath(&army, *GetProvince(id), candidate)) {
+                    start = GetProvince(id);
+                    goal = &candidate;
+                }
+            }
+        }
+        if (goal == nullptr) continue;
+        // The fence, and the province the route enters the goal from.
+        std::vector<std::pair<CProvince*, std::int32_t>> fence;
+        for (const AdjacencyLink& link : GetLinksInto(goal->GetId())) {
+            CProvince* p = GetProvince(link.from);
+            if (p != nullptr && p != start) fence.emplace_back(p, p->GetNatives());
+        }
+        CProvince* beside = nullptr;
+        route.ForEach([&](CProvince* p) {
+            if (p != goal) beside = p;
+        });
+        ASSERT_NE(beside, nullptr);
+        const auto raise = [&](bool fenced) {
+            for (const auto& [p, natives] : fence) p->StoreNatives(fenced ? 1000 : natives);
+        };
+        PlainTransportPath plain;
+        CKVTransportPath kept;
+        raise(true);
+        {
+            const CKVTransportReachScope scope;
+            army.location = beside->GetId();
+            EXPECT_TRUE(plain.FindPath(&army, *beside, *goal));
+            EXPECT_TRUE(kept.FindPath(&army, *beside, *goal));
+            EXPECT_TRUE(kept.FindPath(&army, *beside, *goal));
+            army.location = start->GetId();
+            const std::uint64_t keptBefore = GetKeptReachAnswerCount();
+            EXPECT_FALSE(plain.FindPath(&army, *start, *goal));
+            EXPECT_FALSE(kept.FindPath(&army, *start, *goal));
+            EXPECT_FALSE(kept.FindPath(&army, *start, *goal));
+            EXPECT_GT(GetKeptReachAnswerCount(), keptBefore) << "the second search reads the kept sweep";
+        }
+        raise(false);
+        {
+            const CKVTransportReachScope scope;
+            EXPECT_TRUE(plain.FindPath(&army, *start, *goal));
+            EXPECT_TRUE(kept.FindPath(&army, *start, *goal));
+            EXPECT_EQ(RouteIds(kept), RouteIds(plain));
+            EXPECT_TRUE(kept.FindPath(&army, *start, *goal));
+            EXPECT_EQ(RouteIds(kept), RouteIds(plain));
+        }
+        FreePathHeap();
+        return;
+    }
+    FAIL() << "no country of the sample world has a transport route between two of its provinces not side by side";
+}
+
 }  // namespace
