@@ -369,6 +369,12 @@ std::string CEventWindow::DescribeAction(std::int32_t index) {
     return text;
 }
 
+const char* CEventWindow::GetButtonRollOverText(std::int32_t id) {
+    rollOver_ = DescribeAction(id);
+    while (!rollOver_.empty() && rollOver_.back() == '\n') rollOver_.pop_back();
+    return rollOver_.c_str();
+}
+
 namespace {
 
 // Event texts write their line breaks out as "\\n".

@@ -43,6 +43,8 @@ public:
     // A button's id is its action.
     int OnButton(std::int32_t id) override { return Choose(id); }
     int HandleEvent(CKVEvent* event) override;
+    // A button's roll-over: what its action brings (DescribeAction).
+    const char* GetButtonRollOverText(std::int32_t id) override;
     // The lines an action shows: one per command that applies, or the
     // text of "EE_NONE" / "EE_NOKNOWN".
     std::string DescribeAction(std::int32_t action);
@@ -66,6 +68,7 @@ private:
     std::int32_t textWidth_ = 400;
     bool pausing_ = false;
     std::array<std::string, kTextBoxCount> texts_;
+    std::string rollOver_;
     std::unique_ptr<CSprite> picture_;
     std::unique_ptr<CSprite> badge_;
 };

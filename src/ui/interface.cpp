@@ -198,6 +198,17 @@ const char* TopmostWindowText(CWindowList& windows, std::int32_t x, std::int32_t
 
 }  // namespace
 
+bool CInterface::IsModalWindowAt(std::int32_t x, std::int32_t y) {
+    for (auto* node = windows_.GetTail(); node != nullptr; node = node->prev) {
+        if (node->deleted) continue;
+        auto* window = dynamic_cast<CWindow*>(node->item);
+        if (window == nullptr || !window->ContainsPoint(x, y)) continue;
+        const auto* box = dynamic_cast<const CNiceMsgBoxBase*>(window);
+        return box != nullptr && box->IsModal();
+    }
+    return false;
+}
+
 const char* CInterface::GetWindowRollOverText(std::int32_t x, std::int32_t y) {
     return TopmostWindowText<&CWindow::GetRollOverText>(windows_, x, y);
 }

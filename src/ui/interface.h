@@ -134,6 +134,8 @@ public:
     // Whether a modal message window is open: it takes every click and key,
     // and nothing under it is described.
     bool HasModalWindow() const;
+    // Whether the topmost window under the point is a modal box.
+    bool IsModalWindowAt(std::int32_t x, std::int32_t y);
     CWindowList& GetWindows() { return windows_; }
     // The roll-over texts of the topmost window holding the point (edges
     // included); null when no window holds it.

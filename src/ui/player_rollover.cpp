@@ -226,10 +226,15 @@ void CKVPlayer::BuildRollOverTexts() {
         return;
     }
     // The game menu with its file browser and options dialog, and a modal
-    // box (the end of the game), take every click while open: what lies
-    // under them is not described.
+    // box (an event, the end of the game), take every click while open:
+    // what lies under them is not described. The modal box describes its
+    // own buttons (what an event's choice brings).
     if (GetOptionsMenu() != nullptr || (root != nullptr && root->HasModalWindow())) {
-        SetRollOverTexts("", nullptr);
+        if (GetOptionsMenu() == nullptr && root->IsModalWindowAt(mouse.x, mouse.y))
+            SetRollOverTexts(root->GetWindowRollOverText(mouse.x, mouse.y),
+                             root->GetWindowRollOverDescription(mouse.x, mouse.y));
+        else
+            SetRollOverTexts("", nullptr);
         return;
     }
     if (BuildTopBarText(mouse.x, mouse.y)) return;

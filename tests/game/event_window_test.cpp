@@ -190,6 +190,15 @@ TEST_F(EventWindowTest, TwoValidActionsShowTheHintAndOneButtonEach) {
     EXPECT_EQ(window->GetHeight(), (second.bottom + 15) / 16 * 16 + 16);
     EXPECT_EQ(window->GetHeight() % 16, 0);
 
+    // Pointing at a button tells what its choice brings, and the modal
+    // window alone is described while it is open.
+    const Point onFirst{window->GetX() + first.left + 2, window->GetY() + first.top};
+    const Point onSecond{window->GetX() + second.left + 2, window->GetY() + second.top};
+    EXPECT_STREQ(window->GetRollOverText(onFirst), "Treasury +10.");
+    EXPECT_STREQ(window->GetRollOverText(onSecond), "Treasury +20.");
+    EXPECT_TRUE(GetInterface()->IsModalWindowAt(onSecond.x, onSecond.y));
+    EXPECT_FALSE(GetInterface()->IsModalWindowAt(window->GetX() + window->GetWidth() + 5, onSecond.y));
+
     // A click on the second button sends its action and closes the window
     // (its top row: without the style's button pieces a button is one
     // pixel high).

@@ -67,7 +67,7 @@
 namespace {
 
 // The checksum of the unit tooltip of the shield test (its fixed scene).
-constexpr std::uint64_t kUnitTooltipChecksum = 8598549382016861256ull;
+constexpr std::uint64_t kUnitTooltipChecksum = 14983786926567020424ull;
 
 class PlayerMapPicksTest : public test::InterfaceTest {
 protected:

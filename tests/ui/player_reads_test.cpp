@@ -511,15 +511,24 @@ TEST_F(PlayerReadsTest, RollOverTexts) {
     EXPECT_STREQ(p.GetRollOverDescription(), "");
     SetEndOfYearReportShown(false);
 
-    // Nor while a modal box takes every click: the shield under it is not
-    // described.
+    // Nor while a modal box takes every click: the shield beside it is not
+    // described, the box itself is (an event's choices).
     MoveCursor(at.x + shield->GetWidth() / 2, at.y + shield->GetHeight() / 2);
-    auto* box = new CNiceMsgBoxBase(0);
+    struct DescribedBox : CNiceMsgBoxBase {
+        DescribedBox() : CNiceMsgBoxBase(0) {}
+        const char* GetRollOverText(Point) override { return "The box"; }
+    };
+    auto* box = new DescribedBox;
     box->Build();
     box->SetPosition(500, 300);
     box->SetModal(true);
     p.HandleEvent(std::make_unique<CKVGenericEvent>(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID).get());
     EXPECT_STREQ(p.GetRollOverTitle(), "");
+    ASSERT_FALSE(box->ContainsPoint(at.x + shield->GetWidth() / 2, at.y + shield->GetHeight() / 2));
+    MoveCursor(box->GetX() + box->GetWidth() / 2, box->GetY() + box->GetHeight() / 2);
+    p.HandleEvent(std::make_unique<CKVGenericEvent>(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID).get());
+    EXPECT_STREQ(p.GetRollOverTitle(), "The box");
+    MoveCursor(at.x + shield->GetWidth() / 2, at.y + shield->GetHeight() / 2);
     box->SetModal(false);
     p.HandleEvent(std::make_unique<CKVGenericEvent>(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID).get());
     EXPECT_STREQ(p.GetRollOverTitle(), "Country 7") << "a box that is not modal leaves the rest described";

@@ -20,6 +20,7 @@
 
 #include "bmp_files.h"
 #include "faces.h"
+#include "figures.h"
 #include "world_model.h"
 #include "worldgen.h"
 
@@ -72,20 +73,6 @@ std::string SiegeLevels() {
         if (y < top) return Rgb{150, 180, 210};
         const bool mortar = y % 6 == 0 || (cx + (y / 6) * 4) % 10 == 0;
         return mortar ? Rgb{90, 80, 70} : Rgb{170, 150, 120};
-    });
-}
-
-// A troop or ship picture: a plate with a figure of the kind's colour,
-// brighter at a higher level.
-std::string TroopPicture(Rgb colour, int level) {
-    constexpr int kWidth = 50;
-    constexpr int kHeight = 30;
-    return OpaqueBmp24(kWidth, kHeight, [=](int x, int y) {
-        if (x == 0 || y == 0 || x == kWidth - 1 || y == kHeight - 1) return kInk;
-        const int dx = x - kWidth / 2;
-        const int dy = y - kHeight / 2;
-        if (dx * dx / 4 + dy * dy < 60) return Mix(colour, Rgb{255, 255, 255}, 0.1 * level);
-        return Rgb{196, 178, 136};
     });
 }
 
@@ -158,13 +145,13 @@ void WriteBattlePictures(World& world) {
     world.WriteFile(kinds + "fire.bmp", Badge(20, Rgb{230, 110, 30}));
     world.WriteFile(kinds + "shock.bmp", Badge(20, Rgb{150, 150, 170}));
     for (int level = 1; level <= 4; ++level) {
-        world.WriteFile(kinds + "infantry" + std::to_string(level) + ".bmp", TroopPicture(Rgb{160, 40, 40}, level));
-        world.WriteFile(kinds + "cavalry" + std::to_string(level) + ".bmp", TroopPicture(Rgb{40, 90, 160}, level));
-        world.WriteFile(kinds + "artillery" + std::to_string(level) + ".bmp", TroopPicture(Rgb{60, 60, 60}, level));
+        world.WriteFile(kinds + "infantry" + std::to_string(level) + ".bmp", TroopFigure(TroopKind::kInfantry, level));
+        world.WriteFile(kinds + "cavalry" + std::to_string(level) + ".bmp", TroopFigure(TroopKind::kCavalry, level));
+        world.WriteFile(kinds + "artillery" + std::to_string(level) + ".bmp", TroopFigure(TroopKind::kArtillery, level));
     }
-    world.WriteFile(kinds + "warships.bmp", TroopPicture(Rgb{90, 60, 30}, 1));
-    world.WriteFile(kinds + "galleys.bmp", TroopPicture(Rgb{130, 90, 50}, 1));
-    world.WriteFile(kinds + "transports.bmp", TroopPicture(Rgb{170, 130, 80}, 1));
+    world.WriteFile(kinds + "warships.bmp", TroopFigure(TroopKind::kWarships, 1));
+    world.WriteFile(kinds + "galleys.bmp", TroopFigure(TroopKind::kGalleys, 1));
+    world.WriteFile(kinds + "transports.bmp", TroopFigure(TroopKind::kTransports, 1));
 
     const std::string grounds(kGroundFolder);
     int seed = 0;

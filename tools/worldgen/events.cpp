@@ -5,11 +5,14 @@
 // each style the events use and its texts.
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "bmp_files.h"
 #include "countries.h"
+#include "figures.h"
+#include "event_texts.h"
 #include "goods.h"
 #include "religions_cultures.h"
 #include "world_model.h"
@@ -21,7 +24,6 @@ namespace {
 
 constexpr const char* kMonths[] = {"january", "february", "march",     "april",   "may",      "june",
                                    "july",    "august",   "september", "october", "november", "december"};
-constexpr const char* kStyles[] = {"generic", "war", "court", "trade", "faith", "disaster"};
 constexpr std::int32_t kFirstYear = 1419;
 constexpr std::int32_t kLastYear = 1819;
 // Religions the events convert provinces and countries to.
@@ -35,6 +37,13 @@ struct Writer {
     std::vector<SampleCountry> landless;  // ordinary countries without
     std::int32_t nextTrigger = 0;
     std::int32_t nextCommand = 0;
+    std::map<std::string, std::string> countryNames;  // by tag
+    std::set<std::string> titles;                     // the events' titles so far
+
+    std::string CountryName(const std::string& tag) const {
+        const auto it = countryNames.find(tag);
+        return it != countryNames.end() ? it->second : tag;
+    }
 
     const SampleCountry& AnyCountry() { return landed[static_cast<std::size_t>(random.Below(static_cast<std::int32_t>(landed.size())))]; }
     std::int32_t AnyProvince(const SampleCountry& c) {
@@ -233,17 +242,27 @@ struct Writer {
         std::string text = all[static_cast<std::size_t>(nextCommand++) % all.size()];
         // Now and then a command holds only under its own trigger.
         if (nextCommand % 7 == 0) text += " trigger = { year = " + std::to_string(kFirstYear + random.Below(300)) + " }";
-        return "\t\tcommand = { " + text + " }\n";
+        return text;
     }
 
+    // An action and its name, which says what its commands do (another
+    // action's name of the event gets the action's letter to tell them
+    // apart); `commands` receives its commands.
     std::string Action(std::int32_t id, char letter, const SampleCountry& c, const SampleCountry& other,
-                       bool withChance) {
+                       bool withChance, std::set<std::string>& names, std::vector<std::string>& commands) {
         const std::string key = "ACTIONNAME" + std::to_string(id) + "_" + static_cast<char>(letter - 'a' + 'A');
-        world.AddText("events.csv", key, std::string("Choice ") + letter);
         std::string text = "\taction_" + std::string(1, letter) + " = {\n\t\tname = " + key + "\n";
         if (withChance) text += "\t\tai_chance = " + std::to_string(10 + random.Below(80)) + "\n";
-        const int commands = 1 + random.Below(2);
-        for (int n = 0; n < commands; ++n) text += Command(c, other);
+        commands.clear();
+        const int count = 1 + random.Below(2);
+        for (int n = 0; n < count; ++n) {
+            commands.push_back(Command(c, other));
+            text += "\t\tcommand = { " + commands.back() + " }\n";
+        }
+        std::string name = ChoiceName(commands, [this](const std::string& tag) { return CountryName(tag); });
+        if (!names.insert(name).second) name += std::string(" (") + static_cast<char>(letter - 'a' + 'A') + ")";
+        names.insert(name);
+        world.AddText("events.csv", key, name);
         return text + "\t}\n";
     }
 
@@ -252,48 +271,58 @@ struct Writer {
         const SampleCountry& other = AnyCountry();
         const std::string nameKey = "EVENTNAME" + std::to_string(id);
         const std::string descKey = "EVENTDESC" + std::to_string(id);
-        world.AddText("events.csv", nameKey, (randomEvent ? "Fortune of " : "Days of ") + c.name);
-        world.AddText("events.csv", descKey, "What happens in " + c.name + " now is remembered.");
         std::string text = "event = {\n\tid = " + std::to_string(id) + "\n";
         if (randomEvent) text += "\trandom = yes\n";
-        // shape 0: a country; 1: a province; 2: neither; 3: both.
+        // shape 0: a country; 1: a province; 2: neither; 3: both. The
+        // story takes place in the event's province, else the capital.
+        std::int32_t place = c.nationalProvinces.front();
         if (shape == 0 || shape == 3) text += "\tcountry = " + c.tag + "\n";
-        if (shape == 1 || shape == 3) text += "\tprovince = " + std::to_string(AnyProvince(c)) + "\n";
+        if (shape == 1 || shape == 3) {
+            place = AnyProvince(c);
+            text += "\tprovince = " + std::to_string(place) + "\n";
+        }
         if (!randomEvent) {
             text += "\tdate = " + Date(year) + "\n";
             if (random.Below(2) == 0) text += "\toffset = " + std::to_string(30 + random.Below(300)) + "\n";
             if (random.Below(3) == 0) text += "\tdeathdate = " + Date(std::min(kLastYear, year + 1 + random.Below(20))) + "\n";
         }
         text += "\ttrigger = { " + Trigger(c, other) + " }\n";
-        text += "\tname = " + nameKey + "\n\tdesc = " + descKey + "\n\tstyle = " +
-                kStyles[random.Below(6)] + "\n";
+        // The event is of the kind its first choice's first command tells,
+        // else of a kind drawn.
+        int style = random.Below(kEventStyleCount);
         const int actions = 1 + random.Below(4);
         const bool withChance = random.Below(2) == 0;
-        for (int a = 0; a < actions; ++a) text += Action(id, static_cast<char>('a' + a), c, other, withChance);
-        return text + "}\n";
+        std::string choices;
+        std::set<std::string> names;
+        std::vector<std::string> commands;
+        for (int a = 0; a < actions; ++a) {
+            choices += Action(id, static_cast<char>('a' + a), c, other, withChance, names, commands);
+            if (a == 0 && CommandStyle(commands.front()) != 0) style = CommandStyle(commands.front());
+        }
+        const ModelProvince& where = model.Province(place);
+        const ProvinceFaith faith = ProvinceFaithOf(model, place);
+        const ModelGoods* goods = ChooseProvinceGoods(where);
+        const auto titled = [](std::string word) {
+            if (!word.empty()) word[0] = static_cast<char>(word[0] >= 'a' && word[0] <= 'z' ? word[0] - 'a' + 'A' : word[0]);
+            return word;
+        };
+        const StoryNames story{c.name, other.tag == c.tag ? "the lands beyond" : other.name, where.name,
+                               goods != nullptr ? goods->display : "grain", titled(faith.religion),
+                               titled(faith.culture)};
+        const EventStory told = TellEvent(style, id, randomEvent, story, titles);
+        world.AddText("events.csv", nameKey, told.title);
+        world.AddText("events.csv", descKey, told.text);
+        text += "\tname = " + nameKey + "\n\tdesc = " + descKey + "\n\tstyle = " + kEventStyles[style] + "\n";
+        return text + choices + "}\n";
     }
 };
 
-// A picture for a style: a sky and a ground in the style's own colours,
-// with a band of its own height, so that each style looks apart.
-std::string StylePicture(std::size_t style) {
-    static constexpr Rgb kSkies[] = {{150, 170, 200}, {170, 60, 40}, {120, 60, 140},
-                                     {60, 130, 170}, {210, 190, 120}, {60, 60, 60}};
-    static constexpr Rgb kGrounds[] = {{90, 120, 60}, {80, 50, 30}, {150, 120, 40},
-                                       {40, 70, 110}, {120, 110, 150}, {120, 40, 20}};
-    const Rgb sky = kSkies[style % 6], ground = kGrounds[style % 6];
-    const int horizon = 60 + static_cast<int>(style) * 8;
-    return OpaqueBmp24(320, 128, [&](int x, int y) {
-        if (y < horizon) return Mix(sky, Rgb{255, 255, 255}, 0.4 * y / horizon);
-        const bool band = ((x / 16) + static_cast<int>(style)) % 3 == 0 && y < horizon + 6;
-        return band ? Mix(ground, Rgb{0, 0, 0}, 0.5) : Mix(ground, Rgb{0, 0, 0}, 0.3 * (y - horizon) / (128 - horizon));
-    });
-}
-
 void WriteEvents(World& world) {
-    Writer w{world, world.RandomFor("events"), world.Model(), {}, {}, 0, 0};
-    for (const SampleCountry& c : BuildSampleCountries(world))
+    Writer w{world, world.RandomFor("events"), world.Model(), {}, {}, 0, 0, {}, {}};
+    for (const SampleCountry& c : BuildSampleCountries(world)) {
+        w.countryNames[c.tag] = c.name;
         if (c.reserved.empty()) (c.nationalProvinces.empty() ? w.landless : w.landed).push_back(c);
+    }
     if (w.landed.size() < 2) {
         world.Fail("events: the sample world has too few countries");
         return;
@@ -422,15 +451,15 @@ void WriteEvents(World& world) {
     world.AddText("events.csv", "EE_FLAG_1", "A new age dawns.");
     world.AddText("events.csv", "EE_FLAG_2", "The old order falls.");
     world.AddText("events.csv", "EE_FLAG_3", "The world grows wider.");
-    world.AddText("events.csv", "EVENTBUTTON_INFO", "What this choice brings");
+    world.AddText("events.csv", "EVENTBUTTON_INFO", "Point at a choice to see what it brings.");
     // The buildings an event gives or takes, by name.
     world.AddText("events.csv", "EYRSTRUSHIPYARD", "A shipyard");
     world.AddText("events.csv", "EYRSTRUBARRACK", "Barracks");
     world.AddText("events.csv", "EYRSTRUBAILIFF", "A bailiff");
     world.AddText("events.csv", "EYRSTRUCITYR", "City rights");
     world.AddText("events.csv", "EYRSTRUCOURT", "A courthouse");
-    for (std::size_t style = 0; style < std::size(kStyles); ++style)
-        world.WriteFile(std::string("gfx\\events\\") + kStyles[style] + ".bmp", StylePicture(style));
+    for (std::size_t style = 0; style < std::size(kEventStyles); ++style)
+        world.WriteFile(std::string("gfx\\events\\") + kEventStyles[style] + ".bmp", EventFigure(static_cast<int>(style)));
 }
 
 }  // namespace

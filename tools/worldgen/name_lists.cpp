@@ -1,9 +1,8 @@
 // db\armynames.txt and db\navynames.txt (names for each country's new
 // armies and fleets, in the manner of its culture), db\leadernames.txt
-// (names for random leaders and monarchs: each culture's head carries them
-// and the others borrow its names through leader_language; one head,
-// alone in its culture where one is, carries none, so its random leaders
-// take the country's own name) and db\colonynames.txt
+// (names for random leaders and monarchs: each culture's head carries them,
+// in its culture's manner, and the others borrow its names through
+// leader_language) and db\colonynames.txt
 // (names for the cities of the colonising countries: a few by province id
 // on other continents, one for a region, and generic ones), with the texts
 // of the names made up when a list runs out.
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "countries.h"
+#include "person_names.h"
 #include "world_model.h"
 #include "worldgen.h"
 
@@ -97,33 +97,19 @@ std::string UnitNameFile(const std::vector<SampleCountry>& countries, bool navy)
     return text;
 }
 
-// The head of a culture without other countries (else the last head)
-// carries no leader names.
-std::size_t NamelessHead(const std::vector<SampleCountry>& countries) {
-    std::size_t pick = countries.size();
-    for (std::size_t i = 0; i < countries.size(); ++i) {
-        if (!countries[i].reserved.empty() || CultureHead(countries, i) != i) continue;
-        bool alone = true;
-        for (std::size_t k = 0; k < i; ++k)
-            alone = alone && !(countries[k].reserved.empty() && countries[k].cultureGroup == countries[i].cultureGroup);
-        if (alone) return i;
-        pick = i;
-    }
-    return pick;
-}
-
 std::string LeaderNameFile(const std::vector<SampleCountry>& countries) {
     std::string text = "# Names of random leaders and monarchs, by country.\n";
-    const std::size_t nameless = NamelessHead(countries);
     for (std::size_t i = 0; i < countries.size(); ++i) {
         const SampleCountry& c = countries[i];
-        if (!c.reserved.empty() || CultureHead(countries, i) != i || i == nameless) continue;
-        const NameStyle& style = kNameStyles[static_cast<std::size_t>(c.cultureGroup) % std::size(kNameStyles)];
+        if (!c.reserved.empty() || CultureHead(countries, i) != i) continue;
         Stream stream(c.tag + "leaders");
         const std::uint32_t count = 12 + stream.Below(19);
         Add(text, {c.tag, " = {\n"});
-        for (std::uint32_t k = 0; k < count; ++k)
-            Add(text, {"\tname = \"", Word(stream, style), " ", Word(stream, style), "\"\n"});
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const std::uint32_t given = stream.Below(kGivenNamesPerCulture);
+            Add(text, {"\tname = \"", PersonName(c.cultureGroup, given, [&](std::uint32_t n) { return stream.Below(n); }),
+                       "\"\n"});
+        }
         text += "}\n";
     }
     return text;

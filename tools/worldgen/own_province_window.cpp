@@ -17,6 +17,7 @@
 
 #include "bmp_files.h"
 #include "faces.h"
+#include "figures.h"
 #include "religions_cultures.h"
 #include "world_model.h"
 #include "worldgen.h"
@@ -108,102 +109,10 @@ std::string MenuButton(Rgb colour, char32_t symbol) {
 
 // ---- The buildings -------------------------------------------------------------------
 
-// A strip of frames of one size; `paint` gives the palette index of a
-// frame's pixel (0 clear).
-std::string Strip(const Palette& palette, int width, int height, int frames,
-                  std::uint8_t (*paint)(int frame, int x, int y, int width, int height, std::uint32_t tint),
-                  std::uint32_t tint) {
-    return Bmp8(width * frames, height, palette, [=](int x, int y) {
-        return paint(x / width, x % width, y, width, height, tint);
-    });
-}
-
-// A house whose roof is the tint's colour; each frame one storey higher.
-std::uint8_t House(int frame, int x, int y, int width, int height, std::uint32_t tint) {
-    const int top = height - 8 - 4 * frame;
-    if (y >= top && x >= 2 && x < width - 2) return (x + y) % 5 == 0 ? ScaledCube(90, 60, 40) : ScaledCube(220, 200, 160);
-    const int roof = top - 6;
-    const int inset = (top - y) * 2;
-    if (y >= roof && y < top && x >= inset && x < width - inset)
-        return ScaledCube(120 + static_cast<int>(tint % 120), 40, 30 + static_cast<int>((tint >> 8) % 60));
-    return 0;
-}
-
-// Walls growing with the level (frame 0 a field camp, 6 a star fort).
-std::uint8_t Fort(int frame, int x, int y, int width, int height, std::uint32_t) {
-    const int wall = 4 + frame * (height - 6) / 7;
-    if (y >= height - wall && (x < 3 + frame || x >= width - 3 - frame || y >= height - 4))
-        return ScaledCube(150 + frame * 10, 150 + frame * 10, 140);
-    if (y >= height - wall - 3 && y < height - wall && x % 4 < 2 && frame > 0) return ScaledCube(110, 110, 100);
-    return 0;
-}
-
-std::uint8_t FortBackground(int frame, int x, int y, int width, int height, std::uint32_t) {
-    if (frame == 0) return 0;
-    const int dx = x - width / 2, dy = (y - height / 2) * 2;
-    return dx * dx + dy * dy < (8 + frame * 3) * (8 + frame * 3) ? ScaledCube(110, 140, 80) : 0;
-}
-
-// A workshop whose chimney colour is the frame (0 none built).
-std::uint8_t Workshop(int frame, int x, int y, int width, int height, std::uint32_t) {
-    if (y >= height - 14 && x >= 2 && x < width - 2) return frame == 0 ? ScaledCube(140, 140, 140) : ScaledCube(170, 120, 80);
-    if (frame > 0 && x >= width - 9 && x < width - 5 && y >= 4)
-        return ScaledCube(frame * 40, 255 - frame * 40, 100 + frame * 20);
-    return 0;
-}
-
-// A plain building: frame 0 a plot, the last frame the building.
-std::uint8_t Plot(int frame, int x, int y, int width, int height, std::uint32_t tint) {
-    if (y < height - 4 - frame * (height - 8) / 3 || x < 2 || x >= width - 2) return 0;
-    return frame == 0 ? ScaledCube(150, 130, 90) : ScaledCube(100 + static_cast<int>(tint % 100), 90, 160);
-}
-
-// A church growing with the city; a trading post's sheds growing with its
-// level.
-std::uint8_t Church(int frame, int x, int y, int width, int height, std::uint32_t) {
-    const int body = 8 + frame * 2;
-    if (y >= height - body && x >= 4 && x < width - 4) return ScaledCube(230, 220, 190);
-    if (x >= width / 2 - 2 && x < width / 2 + 2 && y >= height - body - 6 - frame) return ScaledCube(120, 100, 80);
-    return 0;
-}
-
-std::uint8_t Trading(int frame, int x, int y, int width, int height, std::uint32_t) {
-    const int sheds = 1 + frame;
-    const int shed = width / 7;
-    if (x / shed < sheds && y >= height - 10 && x % shed != shed - 1) return ScaledCube(170, 130, 70);
-    return 0;
-}
-
-std::uint8_t Port(int frame, int x, int y, int width, int height, std::uint32_t) {
-    if (y >= height - 6) return ScaledCube(120, 90, 60);
-    if (frame >= 1 && x >= 8 && x < 12 && y >= 4) return ScaledCube(90, 70, 50);
-    if (frame == 2 && x >= width - 14 && x < width - 4 && y >= height - 16) return ScaledCube(200, 200, 200);
-    return 0;
-}
-
 void WriteBuildings(World& world, const std::string& tag) {
-    const Palette palette = CubePalette();
-    const std::uint32_t tint = Hash(tag);
     const std::string folder = "gfx\\buildings\\" + tag + "\\";
-    struct Picture {
-        const char* file;
-        int width;
-        int height;
-        int frames;
-        std::uint8_t (*paint)(int, int, int, int, int, std::uint32_t);
-    };
-    static constexpr Picture kPictures[] = {
-        {"house1.bmp", 24, 24, 3, House},        {"house2.bmp", 24, 24, 3, House},
-        {"house3.bmp", 24, 24, 3, House},        {"house4.bmp", 24, 24, 3, House},
-        {"fort.bmp", 40, 32, 7, Fort},           {"fort_bg.bmp", 56, 40, 7, FortBackground},
-        {"manufactories.bmp", 32, 28, 6, Workshop}, {"barracks.bmp", 32, 24, 2, Plot},
-        {"port.bmp", 40, 28, 3, Port},           {"church.bmp", 32, 32, 11, Church},
-        {"trading.bmp", 32, 24, 6, Trading},     {"bailiff.bmp", 24, 24, 2, Plot},
-        {"mayor.bmp", 24, 24, 2, Plot},          {"sheriff.bmp", 24, 24, 2, Plot},
-    };
-    for (const Picture& p : kPictures)
-        world.WriteFile(folder + p.file, Strip(palette, p.width, p.height, p.frames, p.paint, tint));
-    world.WriteFile("gfx\\palettes\\palette_piw_" + tag + ".bmp", PaletteBmp(palette));
+    for (const TownPicture& picture : kTownPictures) world.WriteFile(folder + picture.file, TownFigure(picture, tag));
+    world.WriteFile("gfx\\palettes\\palette_piw_" + tag + ".bmp", PaletteBmp(CubePalette()));
 }
 
 // ---- Landscapes and trees --------------------------------------------------------------

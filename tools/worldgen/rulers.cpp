@@ -3,6 +3,7 @@
 #include <map>
 
 #include "countries.h"
+#include "person_names.h"
 #include "world_model.h"
 #include "worldgen.h"
 
@@ -15,8 +16,6 @@ constexpr const char* kGivenNames[] = {"Aldric", "Berengar", "Casimir", "Dorian"
                                        "Matthias", "Nikolas", "Otto",   "Pelagius"};
 constexpr const char* kNumerals[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X",
                                      "XI", "XII", "XIII", "XIV", "XV", "XVI", "XVII", "XVIII", "XIX", "XX"};
-constexpr const char* kLeaderNames[] = {"Anselm", "Bertold", "Cyprian", "Dietmar", "Eckhart", "Fulko",
-                                        "Guntram", "Hartwig", "Isenbard", "Lambert"};
 
 std::string Date(std::int32_t year) {
     return "{ day = 1 month = january year = " + std::to_string(year) + " }";
@@ -74,12 +73,19 @@ SampleLeader RandomLeader(XorShiftRandom& random, std::int32_t id, const std::st
 std::string LeaderFile(const World& world, const SampleCountry& country, std::int32_t index, bool colonising,
                        bool coastal) {
     XorShiftRandom random = world.RandomFor("leaders " + country.tag);
+    // The family names draw a stream of their own, so that the leaders'
+    // years and skills stay as they were drawn.
+    XorShiftRandom families = world.RandomFor("leader families " + country.tag);
+    const auto below = [&families](std::uint32_t n) {
+        return static_cast<std::uint32_t>(families.Below(static_cast<std::int32_t>(n)));
+    };
     std::string text = "# The leaders of " + country.name + ".\n";
     for (std::int32_t k = 0; k < 9; ++k) {
         const bool admiral = k % 3 == 2;
         const std::int32_t from = kRulersFromYear + (k / 3) * 100 + Between(random, 0, 60);
         const std::int32_t span = Between(random, 10, 30);
-        const std::string name = std::string(kLeaderNames[static_cast<std::size_t>(random.Below(10))]) + " " + country.name;
+        const std::string name =
+            PersonName(country.cultureGroup, static_cast<std::uint32_t>(random.Below(static_cast<std::int32_t>(kGivenNamesPerCulture))), below);
         SampleLeader l;
         l.id = index * 1000 + 500 + k;
         l.name = name;
@@ -95,16 +101,17 @@ std::string LeaderFile(const World& world, const SampleCountry& country, std::in
     }
     XorShiftRandom later = world.RandomFor("later leaders " + country.tag);
     std::int32_t next = index * 1000 + 509;
-    auto add = [&](const char* category, const char* title, std::int32_t from, bool siege) -> SampleLeader {
-        return RandomLeader(later, next++, std::string(title) + " " + country.name, category, from, siege);
+    auto add = [&](const char* category, std::int32_t from, bool siege) -> SampleLeader {
+        const std::string name = PersonName(country.cultureGroup, below(kGivenNamesPerCulture), below);
+        return RandomLeader(later, next++, name, category, from, siege);
     };
     if (colonising) {
-        text += LeaderBlock(add("explorer", "Navigator", 1440 + Between(later, 0, 40), false));
-        SampleLeader conquistador = add("conquistador", "Adelantado", 1470 + Between(later, 0, 40), true);
+        text += LeaderBlock(add("explorer", 1440 + Between(later, 0, 40), false));
+        SampleLeader conquistador = add("conquistador", 1470 + Between(later, 0, 40), true);
         conquistador.location = country.nationalProvinces.back();
         text += LeaderBlock(conquistador);
     }
-    if (coastal && index % 4 == 1) text += LeaderBlock(add("privateer", "Corsair", 1500 + Between(later, 0, 60), false));
+    if (coastal && index % 4 == 1) text += LeaderBlock(add("privateer", 1500 + Between(later, 0, 60), false));
     return text;
 }
 

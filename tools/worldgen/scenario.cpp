@@ -37,6 +37,7 @@
 
 #include "ai_preferences.h"
 #include "countries.h"
+#include "person_names.h"
 #include "province_keys.h"
 #include "religions_cultures.h"
 #include "rulers.h"
@@ -168,9 +169,15 @@ std::string Alliance(const char* type, std::int32_t expiry, std::initializer_lis
     return text + " }\n\t}\n";
 }
 
-std::string GeneratedLeader(const SampleCountry& c, const char* category, std::int32_t rank) {
-    return std::string("\t\tleader = { name = \"") + (rank == 1 ? "Marshal " : "Captain ") + c.name +
-           "\" category = " + category + " rank = " + std::to_string(rank) +
+// The leader of a unit the campaign starts with, named in the manner of
+// the country's culture.
+std::string GeneratedLeader(const World& world, const SampleCountry& c, const char* category, std::int32_t rank) {
+    XorShiftRandom random = world.RandomFor(std::string("campaign ") + category + " " + c.tag);
+    const auto below = [&random](std::uint32_t n) {
+        return static_cast<std::uint32_t>(random.Below(static_cast<std::int32_t>(n)));
+    };
+    const std::string name = PersonName(c.cultureGroup, below(kGivenNamesPerCulture), below);
+    return "\t\tleader = { name = \"" + name + "\" category = " + category + " rank = " + std::to_string(rank) +
            " fire = 2 shock = 2 movement = 1 startdate = " + Year(1419) + " deathdate = " + Year(1439) + " }\n";
 }
 
@@ -414,7 +421,7 @@ void WriteScenario(World& world) {
         }
         // Troops: an army at the capital, a fleet off a coastal capital.
         const std::int32_t capital = c.nationalProvinces.front();
-        text += Army("1st Army of " + c.name, capital, "\t") + GeneratedLeader(c, "general", 1) + "\t}\n";
+        text += Army("1st Army of " + c.name, capital, "\t") + GeneratedLeader(world, c, "general", 1) + "\t}\n";
         if (!raising && k % 2 == 1) {
             raising = true;
             text += Army("2nd Army of " + c.name, capital, "\t") + "\t\tdevelopment = yes\n\t\tdate = " +
@@ -424,7 +431,7 @@ void WriteScenario(World& world) {
         if (sea != 0 && fleets < 4) {
             text += "\tnavalunit = {\n\t\tname = \"Fleet of " + c.name + "\"\n\t\tlocation = " + std::to_string(sea) +
                     "\n\t\tmorale = 1.000\n\t\twarships = 10.000\n\t\tgalleys = 4.000\n\t\ttransports = 6.000\n" +
-                    GeneratedLeader(c, "admiral", 2);
+                    GeneratedLeader(world, c, "admiral", 2);
             if (fleets == 0)
                 text += Army("Marines of " + c.name, sea, "\t\t") + "\t\t}\n";
             text += "\t}\n";

@@ -10,7 +10,9 @@
 //     lit, pressed, greyed), with gfx\palettes\palette_shield.bmp;
 //   the texts of constructions (their kinds and the months remaining) and
 //   of the fortress levels.
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,30 +30,50 @@ constexpr int kFlagFrames = 25;
 constexpr int kShieldWidth = 12;
 constexpr int kShieldHeight = 14;
 
-// A colour of the cube palette: each channel 0 to 5.
-
-// Two colours and a pattern drawn from the tag, the same on every run.
+// Two colours and a pattern of the heraldic ones.
 struct Emblem {
     std::uint8_t field;
     std::uint8_t charge;
-    int pattern;  // 0 bands across, 1 bands down, 2 a cross
+    int pattern;  // kEmblemPatterns below
 };
 
-Emblem EmblemOf(const std::string& tag) {
-    std::uint32_t h = 2166136261u;
-    for (const char c : tag) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
-    const int r = static_cast<int>(h % 6), g = static_cast<int>((h / 6) % 6), b = static_cast<int>((h / 36) % 6);
-    return Emblem{CubeIndex(r, g, b), CubeIndex(5 - r, 5 - g, (b + 3) % 6), static_cast<int>((h / 216) % 3)};
+// Bands across, bands down, a cross, a saltire, quarters, a disc, a
+// wedge at the hoist, a border.
+constexpr int kEmblemPatterns = 8;
+const std::uint8_t kTinctures[] = {
+    CubeIndex(5, 0, 0), CubeIndex(0, 1, 4), CubeIndex(0, 3, 1), CubeIndex(5, 4, 0),
+    CubeIndex(5, 5, 5), CubeIndex(0, 0, 0), CubeIndex(3, 0, 3), CubeIndex(5, 2, 0),
+    CubeIndex(2, 4, 5), CubeIndex(2, 0, 0), CubeIndex(0, 1, 0), CubeIndex(4, 3, 2),
+};
+constexpr int kTinctureCount = static_cast<int>(std::size(kTinctures));
+// Every pattern with every field and every other charge.
+constexpr int kEmblemCount = kEmblemPatterns * kTinctureCount * (kTinctureCount - 1);
+
+// The emblem of a number below kEmblemCount: numbers apart give emblems
+// apart, and neighbouring numbers look unlike (a step of a prime to the
+// count walks through patterns and colours at once).
+Emblem EmblemOf(int number) {
+    const int c = static_cast<int>((static_cast<long long>(number) * 97) % kEmblemCount);
+    const int pattern = c % kEmblemPatterns;
+    const int field = (c / kEmblemPatterns) % kTinctureCount;
+    const int offset = c / (kEmblemPatterns * kTinctureCount);
+    const int charge = (field + 1 + offset) % kTinctureCount;
+    return Emblem{kTinctures[field], kTinctures[charge], pattern};
 }
 
 bool IsCharge(const Emblem& e, int x, int y, int width, int height) {
+    // The position across the cloth, 0 to 1 from the top left.
+    const double u = (x + 0.5) / width, v = (y + 0.5) / height;
     switch (e.pattern) {
-        case 0:
-            return y >= height / 3 && y < 2 * height / 3;
-        case 1:
-            return x >= width / 3 && x < 2 * width / 3;
-        default:
-            return x == width / 2 || x == width / 2 - 1 || y == height / 2;
+        case 0: return v >= 1.0 / 3 && v < 2.0 / 3;
+        case 1: return u >= 1.0 / 3 && u < 2.0 / 3;
+        case 2: return std::abs(u - 0.4) < 0.1 || std::abs(v - 0.5) < 0.12;
+        case 3: return std::abs(u - v) < 0.12 || std::abs(u + v - 1) < 0.12;
+        case 4: return (u < 0.5) == (v < 0.5);
+        case 5: return (u - 0.5) * (u - 0.5) * width * width + (v - 0.5) * (v - 0.5) * height * height <
+                       0.09 * std::min(width, height) * std::min(width, height);
+        case 6: return u < 0.5 - std::abs(v - 0.5);
+        default: return u < 0.15 || u > 0.85 || v < 0.18 || v > 0.82;
     }
 }
 
@@ -97,11 +119,18 @@ std::string ShieldStrip(const Emblem& e) {
 void WriteSettlementPictures(World& world) {
     world.WriteFile("gfx\\palettes\\palette_flag.bmp", PaletteBmp(CubePalette()));
     world.WriteFile("gfx\\palettes\\palette_shield.bmp", PaletteBmp(CubePalette()));
-    for (const SampleCountry& country : BuildSampleCountries(world)) {
+    const std::vector<SampleCountry> countries = BuildSampleCountries(world);
+    const int count = static_cast<int>(countries.size());
+    if (2 * count > kEmblemCount) {
+        world.Fail("settlement pictures: more countries than emblems");
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const SampleCountry& country = countries[static_cast<std::size_t>(i)];
+        int variant = 0;
         for (const std::string& flagName : SampleFlagNames(country)) {
-            // A flag name gives the country another emblem of its colours.
-            Emblem emblem = EmblemOf(country.tag);
-            if (!flagName.empty()) emblem.pattern = (emblem.pattern + 1) % 3;
+            // Each country and each of its flag names an emblem of its own.
+            const Emblem emblem = EmblemOf(i + count * variant++);
             const std::string name = country.tag + flagName;
             world.WriteFile("gfx\\map\\flags\\flag_" + name + ".bmp", FlagStrip(emblem));
             world.WriteFile("gfx\\map\\shields\\classic\\small\\smallshield_" + name + ".bmp",

@@ -23,6 +23,7 @@
 
 #include "bmp_files.h"
 #include "faces.h"
+#include "figures.h"
 #include "world_model.h"
 #include "worldgen.h"
 
@@ -76,14 +77,6 @@ std::string Frames(int size, int count, Rgb from, Rgb to) {
         // A frame's number of bars.
         if (y > size / 3 && y < 2 * size / 3 && cx % 4 == 2 && cx / 4 <= frame) return kInk;
         return Mix(from, to, static_cast<double>(frame) / (count > 1 ? count - 1 : 1));
-    });
-}
-
-std::string TroopPicture(Rgb colour) {
-    return OpaqueBmp24(50, 30, [=](int x, int y) {
-        if (x == 0 || y == 0 || x == 49 || y == 29) return kInk;
-        if ((x - 25) * (x - 25) + (y - 15) * (y - 15) * 4 < 100) return colour;
-        return Rgb{220, 205, 170};
     });
 }
 
@@ -164,9 +157,9 @@ void WriteUnitWindowPictures(World& world) {
     world.WriteFile(style + "ibb\\btn_arrow_right.bmp", Arrow('r'));
 
     const std::string kinds = style + "reorganisation\\";
-    world.WriteFile(kinds + "infantry5.bmp", TroopPicture(Rgb{130, 30, 30}));
-    world.WriteFile(kinds + "cavalry5.bmp", TroopPicture(Rgb{30, 70, 130}));
-    world.WriteFile(kinds + "artillery5.bmp", TroopPicture(Rgb{40, 40, 40}));
+    world.WriteFile(kinds + "infantry5.bmp", TroopFigure(TroopKind::kInfantry, 5));
+    world.WriteFile(kinds + "cavalry5.bmp", TroopFigure(TroopKind::kCavalry, 5));
+    world.WriteFile(kinds + "artillery5.bmp", TroopFigure(TroopKind::kArtillery, 5));
     world.WriteFile(kinds + "btn_moreleaders.bmp", Frames(16, 4, Rgb{200, 180, 120}, Rgb{160, 160, 160}));
     world.WriteFile(kinds + "siege.bmp", Box(20, 20, Rgb{120, 110, 100}));
     world.WriteFile(kinds + "maneuver.bmp", Box(20, 20, Rgb{90, 140, 90}));
