@@ -503,7 +503,7 @@ struct KeptReaches {
     std::vector<KeptReach> entries;
     std::uint64_t answers = 0;
 };
-KeptReaches g_kept;
+KeptReaches g_keptReach;
 
 // A new stamp for a walk over one mark a province: stamps go up by two, as
 // a walk marks with its stamp and the one above; the marks are cleared when
@@ -536,13 +536,13 @@ void ForgetScratchOfEarlierArrays() {
 
 }  // namespace
 
-CKVTransportReachScope::CKVTransportReachScope() { ++g_kept.depth; }
+CKVTransportReachScope::CKVTransportReachScope() { ++g_keptReach.depth; }
 
 CKVTransportReachScope::~CKVTransportReachScope() {
-    if (--g_kept.depth == 0) g_kept.used = 0;
+    if (--g_keptReach.depth == 0) g_keptReach.used = 0;
 }
 
-std::uint64_t GetKeptReachAnswerCount() { return g_kept.answers; }
+std::uint64_t GetKeptReachAnswerCount() { return g_keptReach.answers; }
 
 bool SearchesLeaveNoScratch() {
     ForgetScratchOfEarlierArrays();
@@ -679,8 +679,8 @@ void KeepUnit(KeptReach& kept, const CKVUnit& unit, std::int32_t startId) {
 // sweeps as without a scope, so a unit asked about once costs no more
 // than before.
 KeptReach* KeptReachOf(const CKVUnit& unit, std::int32_t startId) {
-    for (std::size_t i = 0; i < g_kept.used; ++i) {
-        KeptReach& kept = g_kept.entries[i];
+    for (std::size_t i = 0; i < g_keptReach.used; ++i) {
+        KeptReach& kept = g_keptReach.entries[i];
         if (kept.unit != &unit) continue;
         if (!SameUnitAsKept(kept, unit, startId)) {
             KeepUnit(kept, unit, startId);
@@ -688,8 +688,8 @@ KeptReach* KeptReachOf(const CKVUnit& unit, std::int32_t startId) {
         }
         return &kept;
     }
-    if (g_kept.used == g_kept.entries.size()) g_kept.entries.emplace_back();
-    KeepUnit(g_kept.entries[g_kept.used++], unit, startId);
+    if (g_keptReach.used == g_keptReach.entries.size()) g_keptReach.entries.emplace_back();
+    KeepUnit(g_keptReach.entries[g_keptReach.used++], unit, startId);
     return nullptr;
 }
 
@@ -748,7 +748,7 @@ bool SweepEveryReach(const CKVUnit* unit, const CProvince& start, CProvince* pro
 // from a province reached without it, so the provinces reached without
 // entering the goal answer alike.)
 SweepAnswer KeptReachAnswer(const KeptReach& kept, const CKVUnit* unit, const CProvince& goal, CProvince* provinces) {
-    ++g_kept.answers;
+    ++g_keptReach.answers;
     if (kept.unsure) return SweepAnswer::kUnsure;
     if (!SweepRules<CKVTransportPath>::MayEnterGoal(unit, goal)) return SweepAnswer::kNoRoute;
     const std::int32_t goalId = goal.GetId();
@@ -791,7 +791,7 @@ SweepAnswer SweepFor(const CKVUnit* unit, const CProvince& start, const CProvinc
     };
     if constexpr (std::is_same_v<Kind, CKVTransportPath>) {
         const std::int32_t goalId = goal.GetId();
-        if (g_kept.depth > 0 && unit != nullptr && goalId > 0 && goalId < kProvinceArraySize &&
+        if (g_keptReach.depth > 0 && unit != nullptr && goalId > 0 && goalId < kProvinceArraySize &&
             provinces + goalId == &goal) {
             if (KeptReach* kept = KeptReachOf(*unit, startId)) {
                 if (kept->state == KeptReach::State::kAskedOnce)

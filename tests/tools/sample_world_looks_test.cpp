@@ -147,7 +147,7 @@ TEST(SampleWorldLooks, LeadersAreNamedFromTheirCulturesNames) {
 
 // A small reader of the world's uncompressed pictures: the colour of every
 // pixel, 8-bit ones through their colour table (index 0, clear, as -1).
-struct Picture {
+struct FigurePicture {
     int width = 0;
     int height = 0;
     std::vector<std::int32_t> pixels;  // 0xRRGGBB, -1 clear; top row first
@@ -155,13 +155,13 @@ struct Picture {
     std::int32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
-Picture ReadPicture(const std::filesystem::path& path) {
+FigurePicture ReadPicture(const std::filesystem::path& path) {
     const std::string b = ReadFile(path);
     const auto u8 = [&](std::size_t at) { return static_cast<std::uint8_t>(b.at(at)); };
     const auto u32 = [&](std::size_t at) {
         return static_cast<std::uint32_t>(u8(at) | u8(at + 1) << 8 | u8(at + 2) << 16 | u8(at + 3) << 24);
     };
-    Picture p;
+    FigurePicture p;
     const std::size_t offset = u32(10), header = u32(14);
     p.width = static_cast<std::int32_t>(u32(18));
     const auto height = static_cast<std::int32_t>(u32(22));
@@ -185,7 +185,7 @@ Picture ReadPicture(const std::filesystem::path& path) {
 }
 
 // How many pixels of the rectangle hold a colour other than `ground`.
-int Ink(const Picture& p, int left, int width, std::int32_t ground) {
+int Ink(const FigurePicture& p, int left, int width, std::int32_t ground) {
     int ink = 0;
     for (int y = 0; y < p.height; ++y)
         for (int x = left; x < left + width; ++x) ink += p.At(x, y) != ground ? 1 : 0;
@@ -193,7 +193,7 @@ int Ink(const Picture& p, int left, int width, std::int32_t ground) {
 }
 
 // How many pixels differ between two pictures of one size.
-int Difference(const Picture& a, const Picture& b) {
+int Difference(const FigurePicture& a, const FigurePicture& b) {
     int different = 0;
     for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) different += a.pixels[i] != b.pixels[i] ? 1 : 0;
     return different;
@@ -204,7 +204,7 @@ int Difference(const Picture& a, const Picture& b) {
 // its pixels.
 TEST(SampleWorldLooks, UnitPicturesHaveFiguresThatDifferByKindAndLevel) {
     const std::filesystem::path folder = kWorld / "gfx" / "interface" / "sorvel" / "reorganisation";
-    std::map<std::string, Picture> pictures;
+    std::map<std::string, FigurePicture> pictures;
     for (const char* kind : {"infantry", "cavalry", "artillery"})
         for (int level = 1; level <= 5; ++level)
             pictures[kind + std::to_string(level)] = ReadPicture(folder / (kind + std::to_string(level) + ".bmp"));
@@ -242,7 +242,7 @@ TEST(SampleWorldLooks, TownBuildingsShowInEveryFrameAndGrow) {
     ASSERT_GE(styles.size(), 2u);
     std::sort(styles.begin(), styles.end());
     for (const auto& b : kBuildings) {
-        const Picture p = ReadPicture(styles.front() / b.file);
+        const FigurePicture p = ReadPicture(styles.front() / b.file);
         const int frame = p.width / b.frames;
         ASSERT_EQ(frame * b.frames, p.width) << b.file;
         std::set<std::vector<std::int32_t>> looks;
