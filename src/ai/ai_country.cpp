@@ -377,9 +377,16 @@ void CKVAI::ConsiderReligionChange() {
                      false);
 }
 
+// Only under the global flags' switch of national provinces (enable_tot),
+// for a country whose database entry lists national provinces.
 bool CKVAI::RefusesNonNationalProvince(std::int32_t province) const {
+    const CKVReligionFlags* flags = GetReligionFlags();
+    if (flags == nullptr || !flags->enableTot) return false;
     const ReligionRecord* faith = GetReligionRecord(GetReligion());
-    if (faith == nullptr || !faith->aiNational || nationalprovinces.IsEmpty()) return false;
+    if (faith == nullptr || !faith->aiNational) return false;
+    const CKVCountryDB* db = GetCountryDB();
+    const CountryRecord* record = db != nullptr ? db->GetRecord(GetIndex()) : nullptr;
+    if (record == nullptr || record->nationalProvinces.IsEmpty()) return false;
     const CProvince* p = province >= kFirstProvinceId && province <= kLastProvinceId ? GetProvince(province) : nullptr;
     return p != nullptr && !p->IsNationalProvinceOf(GetIndex());
 }

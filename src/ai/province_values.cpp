@@ -29,6 +29,13 @@ void SetProvinceStrategicValue(std::int32_t provinceId, std::int32_t value) {
     if (OnMap(provinceId)) Values()[static_cast<std::size_t>(provinceId)].strategic = value;
 }
 
+void LoadProvinceStrategicValues() {
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+        const CProvince* province = GetProvince(id);
+        Values()[static_cast<std::size_t>(id)].strategic = province != nullptr ? province->GetStrategicValue() : 0;
+    }
+}
+
 float GetProvinceStrategicValue(const CProvince& province) {
     return static_cast<float>(GetProvinceStrategicValueOf(province.GetId()));
 }

@@ -1,8 +1,8 @@
 // What the computer player keeps about each province beside the world's own
 // record: the province's strategic value (how much holding it is worth to
-// every computer-run country; 0 unless set) and the object occupying it,
-// which may forbid merging units there. Authority only; a game's teardown
-// clears both.
+// every computer-run country; its definition's value from the start of a
+// game) and the object occupying it, which may forbid merging units there.
+// Authority only; a game's teardown clears both.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,9 @@ public:
 std::int32_t GetProvinceStrategicValueOf(std::int32_t provinceId);
 // Ignored for an id outside the map.
 void SetProvinceStrategicValue(std::int32_t provinceId, std::int32_t value);
+// Every province's value as its definition gives it (a game starts, its
+// provinces read).
+void LoadProvinceStrategicValues();
 
 // The province's occupant, null for none. The occupant stays the caller's:
 // it must be taken off (null) before it goes.

@@ -679,6 +679,9 @@ public:
     bool CanOfferVassalization(std::int32_t country) const;
     bool CanCancelVassalization(std::int32_t country) const;
     bool CanAnnex(std::int32_t country) const;
+    // CanAnnex without the diplomat: what an accepted offer still needs (its
+    // diplomat went with the offer, which also put off the next one).
+    bool MayAnnexVassal(std::int32_t country) const;
     bool CanFormAlliance(std::int32_t country) const;
     bool CanProposeDynasticAlliance(std::int32_t country) const;
     bool CanInviteIntoOwnAlliance(std::int32_t country) const;

@@ -181,7 +181,9 @@ bool CKVCountry::CanCancelVassalization(std::int32_t country) const {
     return (r.overlord != 0 || r.vassal != 0) && CanSendDiplomat(country);
 }
 
-bool CKVCountry::CanAnnex(std::int32_t country) const {
+bool CKVCountry::CanAnnex(std::int32_t country) const { return MayAnnexVassal(country) && CanSendDiplomat(country); }
+
+bool CKVCountry::MayAnnexVassal(std::int32_t country) const {
     const CKVCountry* other = Existing(country);
     if (other == nullptr || !IsOrdinaryCountryIndex(country)) return false;
     if (other->diplomacy->atwarwithanyone != 0 || neighbours[country] == 0) return false;
@@ -193,7 +195,7 @@ bool CKVCountry::CanAnnex(std::int32_t country) const {
         AddMonthsToDate(ripe, static_cast<std::int64_t>(std::trunc(GetDefine(DEF_COUNTRY_MINDIPLOANNEX_MONTHS))));
         if (!IsDateOnOrBefore(ripe, GetCurrentDate())) return false;
     }
-    return CanSendDiplomat(country);
+    return true;
 }
 
 // ---- Alliances ------------------------------------------------------------------

@@ -157,6 +157,7 @@ bool CKVGame::Initialise() {
     Trace("provinces");
     ShowLoadingStep("INIT_PROVINCES");
     LoadProvinces();
+    LoadProvinceStrategicValues();
     ResetViewState();
 
     Trace("file");

@@ -84,7 +84,9 @@ void OnAnnexation(CKVEvent* event) {
         SetSendDate(actor, other);
         return;
     case _CKVEVT_REQ_SET_ANNEXATION_:
-        if (!IsRequestFromCountry(*event, {actor, other}) || !a->CanAnnex(other)) return;
+        // The offer spent the diplomat and put the next one off a month:
+        // an answer within that month is still taken.
+        if (!IsRequestFromCountry(*event, {actor, other}) || !a->MayAnnexVassal(other)) return;
         ExecuteEventNow(new CKVAnnexationEvent(_CKVEVT_EXEC_SET_ANNEXATION_, CountryID(actor), actor, other));
         return;
     default:  // the refusal

@@ -46,6 +46,8 @@ constexpr std::int32_t kTooltipIconGap = 4;
 constexpr std::int32_t kTooltipOffset = 56;
 constexpr std::int32_t kScreenMargin = 8;
 constexpr std::int32_t kRestTicks = 50;
+// Pixels kept clear between the date and the manpower icon after it.
+constexpr std::int32_t kTopBarDateGap = 4;
 constexpr std::int32_t kTooltipFrameTile = 8;
 
 // The value icons as the constructor made them.
@@ -274,7 +276,18 @@ void CKVPlayer::DrawTopBar() {
         DrawNumber(big, *back, static_cast<std::int32_t>(missionaries), c - e / 4 - 130, 6, info);
         char date[kShortStringSize];
         FormatDate(date, GetCurrentDate());
-        const std::int32_t end = big->DrawLeftShadowed(date, c - 28, 6, *back, ClockStopped() ? Colour("disabled") : info);
+        // The date's box ends where the manpower icon stands: a date the big
+        // font would run under that icon is written in the bold small font,
+        // on the same middle line.
+        CFont* dateFont = big;
+        std::int32_t dateY = 6;
+        if (big->MeasureText(date) > e / 8 + 114 + 28 - kTopBarDateGap)
+            if (CFont* bold = GetFont("14bold.bmp")) {
+                dateFont = bold;
+                dateY += (big->GetLineHeight() - bold->GetLineHeight()) / 2;
+            }
+        const std::int32_t end =
+            dateFont->DrawLeftShadowed(date, c - 28, dateY, *back, ClockStopped() ? Colour("disabled") : info);
         dateWidth_ = end - (c - 28);
         big->DrawLeftShadowed(FormatTopBarStability(technology != nullptr ? GetStability() : 0.0f).c_str(),
                               c - e / 8 - 86, 1, *back, info);

@@ -375,6 +375,8 @@ int CColonistWindow::Draw(std::int32_t pass) {
     // The goods and their price class.
     if (const CGoods* good = province->GetGoods()) {
         goods_->SetImageFile(good->picture.empty() ? "gfx\\empty.bmp" : good->picture.c_str());
+        // The good's own size, whatever the picture before it was.
+        goods_->SetFrameCount(1);
         if (CImageNode* image = goods_->GetImage()) image->SetPalette(GetPalette(kGoodsPalette));
         goods_->SetPosition(at.x + 24, at.y + 238);
         goods_->Draw(pass);

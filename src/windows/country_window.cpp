@@ -181,6 +181,8 @@ void CCountryWindow::SetCountry(std::int32_t index) {
         const std::string icon = std::string("gfx\\religions\\") + religion->name + ".bmp";
         religionIcon_->SetImageFile(IsPictureInFolder(icon.c_str(), "gfx\\religions\\") ? icon.c_str()
                                                                                           : "gfx\\empty.bmp");
+        // The icon's own size, not the empty picture's 8 pixels it started with.
+        religionIcon_->SetFrameCount(1);
         UsePalette(*religionIcon_, "palette_religions.bmp");
     }
     smallShield_->SetImageFile(GetSmallShieldPath(index));

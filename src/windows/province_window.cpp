@@ -224,6 +224,8 @@ void CHProvinceWindow::Refresh() {
 
     // Terrain with its frame.
     terrain_.SetImageFile(TerrainPicturePath("unitbg_", *province).c_str());
+    // One frame as wide as the picture, not the empty picture's 8 pixels.
+    terrain_.SetFrameCount(1);
     PaintPicture(terrain_, picture, 18, 59);
     PaintPicture(terrainFrame_, picture, 18, 59);
 
@@ -279,6 +281,7 @@ void CHProvinceWindow::Refresh() {
     const CImageNode* faithPicture =
         faith != nullptr && faith->picture != nullptr ? faith->picture->GetImage() : nullptr;
     religion_.SetImageFile(faithPicture != nullptr ? faithPicture->GetFileName() : "gfx\\empty.bmp");
+    religion_.SetFrameCount(1);
     UsePalette(religion_, "palette_religions.bmp");
     PaintPicture(religion_, picture, 26, 115);
     if (const CultureRecord* culture = GetCultureRecord(province->GetCulture()); culture != nullptr && plain != nullptr)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <strings.h>
 
 #include "core/event.h"
@@ -33,6 +34,8 @@ namespace {
 constexpr std::int32_t kTextColour = 38;  // "eyr_standard"
 constexpr std::int32_t kPlotWidth = 520;
 constexpr std::int32_t kLegendStep = 86;
+// Pixels kept clear between a legend's name and the next legend.
+constexpr std::int32_t kLegendGap = 3;
 constexpr std::int32_t kYearLabelX[5] = {3, 120, 235, 350, 465};
 
 std::unique_ptr<CSprite> Picture(const char* file, std::int32_t x, std::int32_t y) {
@@ -118,10 +121,16 @@ int CKVGraphLegend::Draw(std::int32_t pass) {
     const std::int32_t height = GetHeight();
     std::int32_t textWidth = 0;
     if (CFont* font = GetFont("14.bmp")) {
-        char text[kMaxNameLength + 1];
-        std::snprintf(text, sizeof text, "%s", GetText(name_));
-        textWidth = font->MeasureText(text);
-        font->DrawLeft(text, at.x + width + 3, at.y + height / 2 - font->GetLineHeight() / 2, *target,
+        // A name wider than the room before the next legend's check box is
+        // cut short with dots rather than drawn under that box.
+        std::string text = GetText(name_);
+        const std::int32_t room = kLegendStep - width - 3 - kLegendGap;
+        if (font->MeasureText(text.c_str()) > room) {
+            while (!text.empty() && font->MeasureText((text + "...").c_str()) > room) text.pop_back();
+            text += "...";
+        }
+        textWidth = font->MeasureText(text.c_str());
+        font->DrawLeft(text.c_str(), at.x + width + 3, at.y + height / 2 - font->GetLineHeight() / 2, *target,
                        GetInterfaceColour(kTextColour));
     }
     target->SetPenColour(colour_);

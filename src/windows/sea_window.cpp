@@ -111,6 +111,7 @@ void CSeaWindow::UpdateWeatherPicture() {
         picture = kStormWeather;
     }
     weather_.SetImageFile(picture);
+    weather_.SetFrameCount(1);
 }
 
 void CSeaWindow::Refresh() {

@@ -133,6 +133,7 @@ void CProvince::Reset(std::int32_t reservedTerrain, std::int32_t noGoods) {
     sizeModifier_ = 0.0f;
     for (std::int32_t& link : riverLinks_) link = 0;
     colonizationDifficulty_ = 0;
+    strategicValue_ = 0;
     maxNatives_ = natives_ = negotiation_ = tolerance_ = 0;
     ferocity_ = efficiency_ = 0.0f;
     seaAdjacency_ = 0;

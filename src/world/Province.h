@@ -339,6 +339,11 @@ public:
     // A lasting change (a centre of trade that declined here).
     void AddCOTModifier(std::int32_t change) { cotModifier_ += change; }
     std::int32_t GetColonizationDifficulty() const { return colonizationDifficulty_; }
+    // What holding the province is worth in a war, as its definition gives
+    // it (0 to kMaxStrategicValue): the computer player's garrisons,
+    // fortresses and conquest targets weigh it.
+    static constexpr std::int32_t kMaxStrategicValue = 1000;
+    std::int32_t GetStrategicValue() const { return strategicValue_; }
 
     // Natives: population now and at most, negotiation, ferocity,
     // efficiency and tolerance.
@@ -400,6 +405,7 @@ private:
     std::int32_t mineBase_ = 0;
     std::int32_t riverLinks_[kRiverLinks] = {};
     std::int32_t colonizationDifficulty_ = 0;
+    std::int32_t strategicValue_ = 0;
     std::int32_t maxNatives_ = 0;
     std::int32_t natives_ = 0;
     std::int32_t negotiation_ = 0;

@@ -1,6 +1,7 @@
 #include "world/province_definitions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -89,6 +90,23 @@ bool ReadFlag(const association& item, std::uint8_t& out) {
 }
 
 bool ReadProvinceId(const association& item, std::int32_t& out) { return ReadProvinceIdOf(item, out); }
+
+// A whole number from 0 to CProvince::kMaxStrategicValue; anything else is
+// logged and leaves the value as it was.
+bool ReadStrategicValue(const association& item, std::int32_t& out) {
+    if (!IsSimple(item)) return false;
+    const std::string text = peek_string(item);
+    std::int32_t value = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0 ||
+        value > CProvince::kMaxStrategicValue) {
+        PROVINCE_LOG("Not expected strategic value (accepted value: a whole number from 0 to %d): %s\n",
+                     static_cast<int>(CProvince::kMaxStrategicValue), ProvinceDefinitionsText(item).c_str());
+        return false;
+    }
+    out = value;
+    return true;
+}
 
 // A block with "x" and "y" (and, when allowed, "variant").
 bool ReadPoint(const association& item, Point& out, std::int32_t* variant = nullptr) {
@@ -243,7 +261,7 @@ namespace {
 enum class DefinitionKey : std::uint8_t {
     kUnknown, kSkipped, kName, kContinent, kRegion, kArea, kType, kSeaAdjacency, kTerrain, kSizeModifier,
     kClimate, kIce, kStorm, kReligion, kCulture, kManpower, kIncome, kGoods, kValue, kCityName, kCotModifier,
-    kColonizationDifficulty, kNatives, kGfx,
+    kColonizationDifficulty, kStrategicValue, kNatives, kGfx,
 };
 
 DefinitionKey DefinitionKeyOf(const std::string& key) {
@@ -270,6 +288,7 @@ DefinitionKey DefinitionKeyOf(const std::string& key) {
         {"city_name", DefinitionKey::kCityName},
         {"cot_modifier", DefinitionKey::kCotModifier},
         {"colonization_difficulty", DefinitionKey::kColonizationDifficulty},
+        {"strategic_value", DefinitionKey::kStrategicValue},
         {"natives", DefinitionKey::kNatives},
         {"gfx", DefinitionKey::kGfx},
     };
@@ -286,6 +305,7 @@ bool ProvinceDefinitionReader::Read(CProvince& p, const association& block, std:
     std::string religion, culture = "none", goods = kNoGoodsName, cityName;
     bool hasName = false, hasContinent = false, hasRegion = false, hasArea = false, hasCityName = false;
     std::int32_t seaAdjacency = 0, manpower = 0, income = 0, mine = 0, cotModifier = 0, difficulty = 0;
+    std::int32_t strategic = 0;
     std::int32_t climate = CProvince::kArctic;
     float sizeModifier = 0.0f;
     std::uint8_t ice = 0, storm = 0;
@@ -330,6 +350,7 @@ bool ProvinceDefinitionReader::Read(CProvince& p, const association& block, std:
             case DefinitionKey::kCityName: hasCityName = ReadText(item, cityName) || hasCityName; break;
             case DefinitionKey::kCotModifier: ReadInt(item, cotModifier); break;
             case DefinitionKey::kColonizationDifficulty: ReadInt(item, difficulty); break;
+            case DefinitionKey::kStrategicValue: ReadStrategicValue(item, strategic); break;
             case DefinitionKey::kNatives: natives = &item; break;
             case DefinitionKey::kGfx: gfx = &item; break;
             case DefinitionKey::kUnknown:
@@ -361,6 +382,7 @@ bool ProvinceDefinitionReader::Read(CProvince& p, const association& block, std:
     else p.cityName_ = GetText(cityName.c_str());
     p.cotModifier_ = cotModifier;
     p.colonizationDifficulty_ = difficulty;
+    p.strategicValue_ = strategic;
 
     p.natives_ = p.maxNatives_ = p.negotiation_ = p.tolerance_ = 0;
     p.ferocity_ = p.efficiency_ = 0.0f;

@@ -14,6 +14,7 @@
 #include "core/event_record.h"
 #include "core/random.h"
 #include "country/country.h"
+#include "country/countrydb.h"
 #include "country/diplomacy.h"
 #include "country/event_kinds_game.h"
 #include "frontend/config_record.h"
@@ -172,6 +173,79 @@ TEST_F(AICountryTest, NoReligionChangeWithinSixWholeYearsOfTheLast) {
         ai->ConsiderReligionChange();
         EXPECT_EQ(GameRandom().GetState() != before, c.draws) << c.yearsAgo;
     }
+}
+
+// A faith that keeps its countries to their national provinces refuses a
+// colony or a trading post elsewhere only under the global flags' switch
+// (enable_tot) and only for a country whose database entry lists national
+// provinces; otherwise the country's own test decides.
+TEST_F(AICountryTest, ANationalFaithRefusesColoniesAndPostsOutsideTheNationalProvincesUnderTheSwitch) {
+    std::int32_t national = -1, plain = -1;
+    for (std::int32_t i = 0; i < GetReligionCount(); ++i) {
+        const ReligionRecord* r = GetReligionRecord(i);
+        if (r == nullptr) continue;
+        if (r->aiNational && national < 0) national = i;
+        if (!r->aiNational && plain < 0) plain = i;
+    }
+    ASSERT_GE(national, 0) << "the sample world has a national faith";
+    ASSERT_GE(plain, 0);
+    // Two empty coasts the country knows, one for each of its own tests.
+    std::int32_t colony = 0, post = 0;
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId && (colony == 0 || post == 0); ++id) {
+        CProvince* p = GetProvince(id);
+        if (p == nullptr || p->GetOwner() != nullptr || p->IsNationalProvinceOf(ai->GetIndex())) continue;
+        if (!p->IsLand() || !p->IsCoastal() || p->HasCity()) continue;
+        p->Discover(ai->GetIndex());
+        if (colony == 0 && ai->CKVCountry::CanColoniseProvince(id)) colony = id;
+        else if (post == 0 && ai->CKVCountry::CanPlaceTradingPost(id)) post = id;
+    }
+    ASSERT_NE(colony, 0);
+    ASSERT_NE(post, 0);
+
+    const bool madeFlags = !HasReligionFlags();
+    if (madeFlags) CreateReligionFlags();
+    CKVReligionFlags* flags = GetReligionFlags();
+    ASSERT_NE(flags, nullptr);
+    CountryRecord* record = GetCountryDB()->GetRecord(ai->GetIndex());
+    ASSERT_NE(record, nullptr);
+    const bool tot = flags->enableTot;
+    const std::int32_t own = ai->GetReligion();
+    std::vector<std::int32_t> listed;
+    record->nationalProvinces.ForEach([&](std::int32_t id) { listed.push_back(id); });
+    const std::int32_t home =
+        ai->GetCapitalProvince() != nullptr ? ai->GetCapitalProvince()->GetId() : ai->ownedprovinces.GetHeadItem();
+
+    struct Case {
+        const char* what;
+        bool tot, nationalFaith, entryLists, targetListed, refused;
+    } cases[] = {
+        {"switch on, national faith, listed elsewhere", true, true, true, false, true},
+        {"switch off", false, true, true, false, false},
+        {"a faith without the flag", true, false, true, false, false},
+        {"an entry without national provinces", true, true, false, false, false},
+        {"the target itself listed", true, true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        flags->enableTot = c.tot;
+        ai->GetReligionState().SetStateReligion(c.nationalFaith ? national : plain);
+        record->nationalProvinces.RemoveAll();
+        if (c.entryLists) record->nationalProvinces.AddTail(home);
+        if (c.targetListed) {
+            record->nationalProvinces.AddTail(colony);
+            record->nationalProvinces.AddTail(post);
+        }
+        // The country's own tests, under the faith of the case.
+        const bool baseColony = ai->CKVCountry::CanColoniseProvince(colony);
+        const bool basePost = ai->CKVCountry::CanPlaceTradingPost(post);
+        EXPECT_TRUE(baseColony && basePost) << c.what << ": the case needs provinces the country itself accepts";
+        EXPECT_EQ(ai->CanColoniseProvince(colony), !c.refused && baseColony) << c.what;
+        EXPECT_EQ(ai->CanPlaceTradingPost(post), !c.refused && basePost) << c.what;
+    }
+    record->nationalProvinces.RemoveAll();
+    for (std::int32_t id : listed) record->nationalProvinces.AddTail(id);
+    ai->GetReligionState().SetStateReligion(own);
+    flags->enableTot = tot;
+    if (madeFlags) DestroyReligionFlags();
 }
 
 TEST_F(AICountryTest, ResourcesAddedToTheCountryReachTheRunningKing) {

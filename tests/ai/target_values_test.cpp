@@ -111,6 +111,27 @@ TEST_F(TargetValuesTest, AStrategicValueCountsTwiceInTheLandTargetAndGoesWithThe
     EXPECT_NEAR(LandTargetValue(*target_, plan_), before, 0.0001f);
 }
 
+// A game's start hands every province's value from its definition to the
+// computer player; the sample world gives its capitals, straits and
+// chokepoints one.
+TEST_F(TargetValuesTest, AGameStartsWithTheStrategicValuesOfTheProvinceDefinitions) {
+    const float before = LandTargetValue(*target_, plan_);
+    const CProvince* valued = nullptr;
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId && valued == nullptr; ++id)
+        if (const CProvince* p = GetProvince(id); p != nullptr && p->GetStrategicValue() > 0) valued = p;
+    ASSERT_NE(valued, nullptr) << "the sample world values some province";
+    const CProvince* capital = ai->GetCapitalProvince();
+    ASSERT_NE(capital, nullptr);
+    EXPECT_GE(capital->GetStrategicValue(), 10) << "a capital is worth 10 at least";
+
+    LoadProvinceStrategicValues();
+    EXPECT_EQ(GetProvinceStrategicValueOf(valued->GetId()), valued->GetStrategicValue());
+    EXPECT_EQ(GetProvinceStrategicValueOf(capital->GetId()), capital->GetStrategicValue());
+    const float worth = static_cast<float>(target_->GetStrategicValue());
+    EXPECT_NEAR(LandTargetValue(*target_, plan_), before + 2.0f * worth, 0.001f * std::fabs(before) + 0.0001f);
+    ClearProvinceAIValues();
+}
+
 TEST_F(TargetValuesTest, AttackTargetValueMultipliesByTitle) {
     const float none = AttackTargetValue(*target_, plan_);
     ASSERT_GT(none, 0.0f);

@@ -2,6 +2,7 @@
 // decide is read from the events they execute and send.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -155,6 +156,42 @@ TEST_F(RuleServerTest, ARelationOfAnotherKindChangesNothingButUsesADiplomat) {
             EXPECT_FLOAT_EQ(relation.relationChange, 0.0f) << "kind " << int{kind};
         }
     }
+}
+
+// The offer of an annexation spends the overlord's diplomat and puts its
+// next one off a month; the vassal's acceptance that follows at once is
+// still carried out.
+TEST_F(RuleServerTest, AnAnnexationAcceptedWithinTheOffersMonthIsCarriedOut) {
+    CreateProvinceArray();
+    Make(1);
+    Make(2);
+    City(5, 2);
+    C(2).SetCapital(5);
+    GetProvince(5)->Discover(1);
+    C(1).diplomats = 3.0f;
+    C(1).neighbours[2] = C(2).neighbours[1] = 1;
+    AddAlliance(kAllianceMilitary, {1, 2});
+    CKVAlliance* vassalage = AddAlliance(kAllianceVassalization, {1, 2});
+    vassalage->startdate = GameDate{0, 0, static_cast<std::int16_t>(GetCurrentDate().year - 20)};
+    Relation(1, 2).SetValue(195.0f);
+    Relation(2, 1).SetValue(195.0f);
+    ASSERT_TRUE(C(1).CanAnnex(2));
+
+    Request(new CKVAnnexationEvent(_CKVEVT_REQ_OFFER_ANNEXATION_, kDiplomacyServerID, 1, 2));
+    const auto offered = Types(Sent());
+    EXPECT_NE(std::find(offered.begin(), offered.end(), _CKVEVT_EXEC_OFFER_ANNEXATION_), offered.end());
+    EXPECT_FALSE(C(1).CanAnnex(2)) << "no second offer within the month";
+    EXPECT_TRUE(C(1).MayAnnexVassal(2));
+
+    const CKVCountry* vassal = &C(2);
+    Request(new CKVAnnexationEvent(_CKVEVT_REQ_SET_ANNEXATION_, kDiplomacyServerID, 1, 2));
+    const auto accepted = Types(Sent());
+    EXPECT_NE(std::find(accepted.begin(), accepted.end(), _CKVEVT_EXEC_SET_ANNEXATION_), accepted.end());
+    EXPECT_EQ(GetProvince(5)->GetOwner(), &C(1)) << "the vassal's land went to its overlord";
+    // The annexed country is gone: the fixture no longer holds it.
+    if (GetCountryByIndex(2) != vassal)
+        for (auto& country : countries)
+            if (country.get() == vassal) (void)country.release();
 }
 
 TEST_F(RuleServerTest, RequestsNamingMissingCountriesOrFromAnotherPlayerAreDropped) {

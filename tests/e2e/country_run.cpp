@@ -1691,6 +1691,9 @@ std::vector<Step> MarriageAndLoanSteps() {
          seconds(20), 5, false},
         {"loan-offered",
          [] {
+             // An answer to an earlier proposal (the marriage) may have
+             // opened its box meanwhile.
+             CloseMessageBoxes();
              Remember([](CKVPlayer&) {
                  auto* window = PanelAs<CLoansWindow>(kLoansPanel);
                  return window != nullptr ? static_cast<double>(window->GetValue(CLoansWindow::kAmount)) : -1.0;

@@ -1,6 +1,7 @@
 // The single-player page and its panels: the file lists, the options box,
 // the shield row, the nation and victory panels, the player reservation,
 // choosing a save, and Start.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/defines.h"
+#include "core/event_ids.h"
 #include "core/keyword_text.h"
 #include "core/mod_file.h"
 #include "core/new_text.h"
@@ -338,6 +340,62 @@ TEST_F(SinglePlayerTest, MoreNationsThanShieldSlotsShowTheFirst32) {
     EXPECT_EQ(panel.GetNationCount(), 40);
     EXPECT_EQ(panel.GetShieldCount(), 32);
     EXPECT_EQ(panel.GetShield(32), nullptr);
+}
+
+// A right click on a shield, on the machine that decides the game, opens
+// the country-change menu: the shield's country first, then every
+// selectable country of the header that no shield shows.
+TEST_F(SinglePlayerTest, TheCountryChangeMenuListsTheHeadersSelectableCountriesNoShieldShows) {
+    WriteScenario("many", 40);
+    CFrontendScenario panel("scenarios\\many");
+    CFEShieldButton* shield = panel.GetShield(4);
+    ASSERT_NE(shield, nullptr);
+    // The middle of the shield (forty nations draw them at half size).
+    const Point at{shield->GetPosition().x + shield->GetWidth() / 2 - 4,
+                   shield->GetPosition().y + shield->GetHeight() / 2 - 4};
+    const auto listed = [&panel] {
+        std::vector<std::int32_t> countries;
+        for (auto* node = panel.GetMenu()->GetList().GetHead(); node != nullptr; node = node->next)
+            if (auto* row = dynamic_cast<CKVNewCountryEntry*>(node->item)) countries.push_back(row->GetCountry());
+        return countries;
+    };
+
+    // A client's right click opens nothing: the host decides.
+    test::OpenFakeSession(false, 2, 1);
+    Offer(panel, _CKVEVT_MOUSERBUP_, at.x + 4, at.y + 4);
+    EXPECT_EQ(panel.GetMenu(), nullptr);
+    CNetwork::CloseSessionIfOpen();
+
+    Offer(panel, _CKVEVT_MOUSERBUP_, at.x + 4, at.y + 4);
+    ASSERT_NE(panel.GetMenu(), nullptr);
+    EXPECT_EQ(panel.GetMenu()->GetCountry(), 5);
+    // The rest in the header's order.
+    std::vector<std::int32_t> rows = listed();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front(), 5);
+    std::sort(rows.begin() + 1, rows.end());
+    const std::vector<std::int32_t> expected = {5, 33, 34, 35, 36, 37, 38, 39, 40};
+    EXPECT_EQ(rows, expected) << "the 32 shields show countries 1 to 32";
+}
+
+// A country that stands in a shield's place is not offered again.
+TEST_F(SinglePlayerTest, TheCountryChangeMenuLeavesOutACountryAShieldShowsAfterAChange) {
+    WriteScenario("many", 40);
+    CFrontendScenario panel("scenarios\\many");
+    panel.ReplaceNation(36, 7);
+    CFEShieldButton* shield = panel.GetShield(0);
+    ASSERT_NE(shield, nullptr);
+    const Point at{shield->GetPosition().x + shield->GetWidth() / 2 - 4,
+                   shield->GetPosition().y + shield->GetHeight() / 2 - 4};
+    Offer(panel, _CKVEVT_MOUSERBUP_, at.x + 4, at.y + 4);
+    ASSERT_NE(panel.GetMenu(), nullptr);
+    std::vector<std::int32_t> countries;
+    for (auto* node = panel.GetMenu()->GetList().GetHead(); node != nullptr; node = node->next)
+        if (auto* row = dynamic_cast<CKVNewCountryEntry*>(node->item)) countries.push_back(row->GetCountry());
+    ASSERT_FALSE(countries.empty());
+    EXPECT_EQ(countries.front(), 1);
+    EXPECT_EQ(std::count(countries.begin(), countries.end(), 36), 0) << "country 36 stands in the seventh shield";
+    EXPECT_EQ(std::count(countries.begin(), countries.end(), 33), 1);
 }
 
 TEST_F(SinglePlayerTest, PressingAShieldSelectsItsNationAndReplacingItDeselects) {

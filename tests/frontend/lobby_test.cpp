@@ -39,6 +39,8 @@
 #include "shell/shell_settings.h"
 #include "support/interface_fixture.h"
 #include "support/loopback_machines.h"
+#include "support/pixels.h"
+#include "ui/interface_colours.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/drop_down.h"
 #include "ui/widgets/list_box.h"
@@ -529,19 +531,56 @@ TEST_F(LobbyTest, AClientWithACopyDifferingByOneByteShowsTheTransferUntilTheSave
     WriteFile(Machine(1).root / kLobbySaveFile, copy);
 
     net->As(Machine(0), [&] { HostPage().ChooseFile(*Row(HostPage().GetScenarioList(), "Campaign 1419")); });
+    // The share received is written at (170, 410) of the page in the
+    // front end's info colour.
+    const auto percentInk = [this] {
+        const std::uint16_t info = static_cast<std::uint16_t>(GetInterfaceColour(FindInterfaceColourIndex("front_info")));
+        const std::int32_t ox = GetShellSettings().ScreenOffsetX;
+        const std::int32_t oy = GetShellSettings().ScreenOffsetY;
+        Screen(800, 600, 0);
+        ClientPage(1).Draw(0);
+        int ink = 0;
+        for (std::uint16_t pixel : test::RectPixels16(Back(), ox + 170, oy + 408, 40, 20)) ink += pixel == info ? 1 : 0;
+        return ink;
+    };
+    // The host draws a bar 12 pixels high per running transfer, the slot's
+    // 12 pixels below the one before it from (36, 420).
+    const auto hostBarRow = [this] {
+        const std::int32_t ox = GetShellSettings().ScreenOffsetX;
+        const std::int32_t oy = GetShellSettings().ScreenOffsetY;
+        Screen(800, 600, 0);
+        HostPage().Draw(0);
+        return test::RectPixels16(Back(), ox + 36, oy + 420 + 12 * 1, 100, 12);
+    };
+    std::vector<std::uint16_t> barWhileSending;
     std::vector<std::int32_t> shown;
+    int inkWhileReceiving = 0;
     ASSERT_TRUE(net->PumpUntil([&] {
+        net->As(Machine(0), [&] {
+            const CFrontFileHost* sending = HostPage().GetTransfers().Get(1);
+            if (sending != nullptr && sending->GetPercent() > 0) barWhileSending = hostBarRow();
+        });
         bool receiving = false;
         net->As(Machine(1), [&] {
-            receiving = ClientPage(1).GetReceiver().IsReceiving();
+            const CFrontFileClient& receiver = ClientPage(1).GetReceiver();
+            receiving = receiver.IsReceiving();
             if (receiving) {
-                ClientPage(1).Draw(0);
-                shown.push_back(ClientPage(1).GetReceiver().GetPercent());
+                const int ink = percentInk();
+                if (receiver.GetSize() > 0 && receiver.GetReceived() != receiver.GetSize())
+                    inkWhileReceiving = std::max(inkWhileReceiving, ink);
+                shown.push_back(receiver.GetPercent());
             }
         });
         return Page(1).GetScenarioPanel() != nullptr;
     }));
     ASSERT_FALSE(shown.empty()) << "the transfer was shown while it ran";
+    EXPECT_GT(inkWhileReceiving, 0) << "the percentage received is written on the page";
+    net->As(Machine(1), [&] { EXPECT_EQ(percentInk(), 0) << "and goes once the file is whole"; });
+    ASSERT_FALSE(barWhileSending.empty()) << "the host saw the transfer run";
+    net->As(Machine(0), [&] {
+        EXPECT_EQ(HostPage().GetTransfers().Get(1), nullptr);
+        EXPECT_NE(hostBarRow(), barWhileSending) << "the running transfer's bar stands in its slot's row";
+    });
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
     EXPECT_LT(shown.front(), 100);
     EXPECT_EQ(ReadFile(Machine(1).root / kLobbySaveFile), ReadFile(Machine(0).root / kLobbySaveFile));

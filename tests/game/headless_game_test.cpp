@@ -238,6 +238,28 @@ TEST_F(HeadlessGameTest, TheFlagsRebuiltARowAtATimeMatchTheRecordByRecordRebuild
     TempFolder folder;
     HeadlessGame game(folder.Root(), options);
     ASSERT_TRUE(game.Built());
+    // One country's core held by another of its faith from the start, so
+    // that a core casus belli stands among the flags whatever the two
+    // years bring.
+    bool handed = false;
+    for (std::int32_t c = 1; c < GetDiplomacyCount() && !handed; ++c) {
+        CKVCountry* loser = GetCountryByIndex(c);
+        if (loser == nullptr) continue;
+        CProvince* core = nullptr;
+        loser->nationalprovinces.ForEach([&](std::int32_t id) {
+            CProvince* p = GetProvince(id);
+            if (core == nullptr && p != nullptr && p->GetOwner() == loser && id != loser->capital) core = p;
+        });
+        if (core == nullptr) continue;
+        for (std::int32_t o = 1; o < GetDiplomacyCount() && !handed; ++o) {
+            CKVCountry* holder = GetCountryByIndex(o);
+            if (holder == nullptr || holder == loser || holder->GetReligion() != loser->GetReligion()) continue;
+            core->SetOwner(holder);
+            core->SetController(holder);
+            handed = true;
+        }
+    }
+    ASSERT_TRUE(handed);
     std::int64_t held = 0, cores = 0, checked = 0;
     for (std::int32_t month = 0; month < 24 && game.RunMonth(); ++month) {
         // The month's own refresh left what the rebuild writes over.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "shell/network.h"
 #include "shell/sprite.h"
 #include "support/interface_fixture.h"
+#include "support/pixels.h"
 #include "ui/confirm_dialog.h"
 #include "ui/interface.h"
 #include "ui/player.h"
@@ -188,6 +190,19 @@ TEST_F(PlayerReadsTest, TheStatusLinesAndTheScoreStandOnTheSideBarsTopPicture) {
         drawn("");
         EXPECT_EQ(Sum(40, 48, 144, 20), seventeen);
     }
+}
+
+// The side-bar banner stands over the top of the panel at (0, 103): its
+// band shows and the panel's first row stays readable under it.
+TEST_F(PlayerReadsTest, TheSideBarBannerLeavesThePanelsFirstRowInSight) {
+    CKVPlayer& p = Make();
+    constexpr std::uint16_t kUnder = 0x1234;
+    Screen(800, 600, kUnder);
+    p.DrawPass(2);
+    EXPECT_NE(test::Pixel16(Back(), 112, 104), kUnder) << "the banner's band";
+    int covered = 0;
+    for (std::uint16_t pixel : test::RectPixels16(Back(), 8, 108, 208, 18)) covered += pixel != kUnder ? 1 : 0;
+    EXPECT_EQ(covered, 0) << "the rows where a panel writes its title";
 }
 
 TEST_F(PlayerReadsTest, TheTopBarIconsFollowTheScreenWidth) {
@@ -546,6 +561,39 @@ TEST_F(PlayerReadsTest, RollOverTexts) {
     p.HandleEvent(std::make_unique<CKVGenericEvent>(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID).get());
     EXPECT_STREQ(p.GetRollOverTitle(), "");
     delete box;
+}
+
+// Over the merchant, diplomat and missionary icons the roll-over gives the
+// pool and the yearly figure, as the colonist's does.
+TEST_F(PlayerReadsTest, TheEnvoyRollOversGiveThePoolAndTheYearlyFigure) {
+    CKVPlayer& p = Make();
+    p.ShowSidebarPanel(0);
+    p.DrawPass(2);
+    p.DrawPass(5);
+    p.merchants = 2.0f;
+    p.diplomats = 3.0f;
+    p.missionaries = 4.0f;
+    // The icons of an 800-pixel screen: the centre 512, every icon 44
+    // pixels right of the one before it.
+    const struct {
+        const char* key;
+        std::int32_t x;
+        float pool;
+        float yearly;
+    } cases[] = {
+        {"BAR_MERCHANT_I", 224, p.merchants, p.GetYearlyMerchants()},
+        {"BAR_DIPLOMAT_I", 312, p.diplomats, p.GetYearlyDiplomats()},
+        {"BAR_MISSIONARY_I", 356, p.missionaries, p.GetYearlyMissionaries()},
+    };
+    for (const auto& c : cases) {
+        SetText(c.key, "%.1f now, %.1f a year");
+        MoveCursor(c.x + 4, 10);
+        p.HandleEvent(std::make_unique<CKVGenericEvent>(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID).get());
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.1f now, %.1f a year", static_cast<double>(c.pool),
+                      static_cast<double>(c.yearly));
+        EXPECT_STREQ(p.GetRollOverTitle(), expected) << c.key;
+    }
 }
 
 TEST_F(PlayerReadsTest, ThePauseButtonQueuesThePauseOfTheLocalSession) {

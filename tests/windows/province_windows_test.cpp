@@ -266,6 +266,17 @@ TEST_F(ProvinceWindowsTest, TheReligionIconOpensItsPanelAndTheCentreOfTradeIconC
     EXPECT_EQ(Panels().GetShownNumber(), 24);
 }
 
+// The terrain picture takes its picture's own width (60 pixels), not the 8
+// pixels of the empty picture its sprite started with: drawn whole and
+// described wherever the mouse rests on it.
+TEST_F(ProvinceWindowsTest, TheTerrainPictureShowsWhole) {
+    Show(ForeignCity(), 10);
+    CSprite& terrain = ProvinceWindow().GetTerrainPicture();
+    ASSERT_NE(terrain.GetImage(), nullptr);
+    EXPECT_GT(terrain.GetImage()->GetWidth(), 8);
+    EXPECT_EQ(terrain.GetWidth(), terrain.GetImage()->GetWidth());
+}
+
 TEST_F(ProvinceWindowsTest, TheMonthAndARefreshRequestPaintTheWindowAgain) {
     const std::int32_t city = ForeignCity();
     CProvince& p = *GetProvince(city);
@@ -342,8 +353,9 @@ TEST_F(ProvinceWindowsTest, RollOversNameTheOwnerWithItsDateTheTerrainInWinterAn
         EXPECT_EQ(std::string(text), c.title) << c.dy;
         EXPECT_EQ(std::string(description), c.description) << c.dy;
     }
-    // Left of the lines, or between them, there is nothing to say.
-    EXPECT_EQ(window.RollOverText(at.x + 67, at.y + 60), nullptr);
+    // Left of the terrain picture and the lines, or between the lines,
+    // there is nothing to say.
+    EXPECT_EQ(window.RollOverText(at.x + 10, at.y + 60), nullptr);
     EXPECT_EQ(window.RollOverText(at.x + 100, at.y + 180), nullptr);
     EXPECT_EQ(window.RollOverDescription(at.x + 100, at.y + 90), nullptr) << "the manpower line has no description";
 }

@@ -289,6 +289,24 @@ TEST_F(ReportGraphTest, DrawingLabelsTheAxesAndPlacesTheLegends) {
     EXPECT_NE(test::RectPixels16(Back(), left + 10, top + 50, 500, 200), before) << "two samples draw a segment";
 }
 
+// A legend's name wider than its room is cut short before the next
+// legend: nothing of it shows in the gap before that legend's check box.
+TEST_F(ReportGraphTest, ALongLegendNameStopsShortOfTheNextLegend) {
+    // The gap before the second legend and the second legend itself, with
+    // the first legend's name short or long.
+    const auto nextLegend = [](const char* name) {
+        Screen(800, 600, 0);
+        CKVEYRIncomesGraph graph;
+        graph.GetLines()[0]->SetName(name);
+        graph.Draw(0);
+        const Point at = graph.GetLines()[0]->GetScreenPosition();
+        const Point next = graph.GetLines()[1]->GetScreenPosition();
+        return test::RectPixels16(Back(), next.x - 3, at.y - 2, 80, 20);
+    };
+    EXPECT_EQ(nextLegend("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"), nextLegend("W"))
+        << "the long name ends in dots before the next legend";
+}
+
 TEST_F(ReportGraphTest, GraphBlocksRoundTripAndBadEntriesAreReportedAndSkipped) {
     player->BuildReportPages();
     player->RefreshChapters();

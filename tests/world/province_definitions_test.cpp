@@ -80,7 +80,7 @@ TEST_F(ProvinceDefinitionsTest, ReadsEveryKey) {
         "p = { id = 7 name = PROV7 continent = north region = hills area = a1 type = coastal sea_adjacency = 8\n"
         "  terrain = plains size_modifier = 1.5 climate = tropical ice = yes storm = no religion = pagan\n"
         "  culture = none manpower = 3 income = 9 goods = GOLD value = 4 city_name = CITY7 cot_modifier = 2\n"
-        "  colonization_difficulty = 5\n"
+        "  colonization_difficulty = 5 strategic_value = 12\n"
         "  natives = { combat = 4 maxnatives = 6 ferocity = 2.9 efficiency = -1.5 tp_negotiation = 7 tolerance = 8 }\n"
         "  gfx = { center = { x = 110 y = 210 } city = { x = 120 y = 220 } port = { x = 130 y = 230 }\n"
         "          terrain1 = { x = 5 y = 6 variant = 2 } terrain2 = { x = 7 y = 8 } river = { 3 4 4 9 11 } }\n"
@@ -113,6 +113,7 @@ TEST_F(ProvinceDefinitionsTest, ReadsEveryKey) {
     EXPECT_STREQ(p->GetCityName(), "CITY7");
     EXPECT_EQ(p->GetCOTModifier(), 2);
     EXPECT_EQ(p->GetColonizationDifficulty(), 5);
+    EXPECT_EQ(p->GetStrategicValue(), 12);
     EXPECT_EQ(p->GetNatives(), 4);
     EXPECT_EQ(p->GetMaxNatives(), 6);
     EXPECT_EQ(p->GetFerocity(), 2.0f) << "truncated toward zero";
@@ -223,6 +224,29 @@ TEST_F(ProvinceDefinitionsTest, LogsBadKeysAndGoesOn) {
     const std::string log = Load("p = { id = 7 name = " + longName + " }\n");
     EXPECT_EQ(std::string(GetProvince(7)->GetName()).size(), 255u);
     EXPECT_NE(log.find("Text cut at 255 characters"), std::string::npos);
+}
+
+// A strategic value is a whole number from 0 to 1,000; anything else is
+// logged and the province keeps 0, its other keys read.
+TEST_F(ProvinceDefinitionsTest, StrategicValuesOutsideTheirRangeAreLoggedAndSkipped) {
+    const struct {
+        const char* value;
+        std::int32_t read;
+    } cases[] = {
+        {"0", 0}, {"17", 17}, {"1000", 1000}, {"-1", 0}, {"1001", 0}, {"2.5", 0}, {"strong", 0}, {"99999999999", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string log = Load(std::string("p = { id = 7 income = 4 strategic_value = ") + c.value + " }\n");
+        EXPECT_EQ(GetProvince(7)->GetStrategicValue(), c.read) << c.value;
+        EXPECT_EQ(GetProvince(7)->GetIncome(), 4) << c.value;
+        const bool logged =
+            log.find(std::string("Not expected strategic value (accepted value: a whole number from 0 to 1000): "
+                                 "strategic_value = ")) != std::string::npos;
+        EXPECT_EQ(logged, c.read == 0 && std::string(c.value) != "0") << c.value << "\n" << log;
+    }
+    EXPECT_NE(Load("p = { id = 7 strategic_value = { 3 } }\n").find("Expected simple assignment - Got this: strategic_value"),
+              std::string::npos);
+    EXPECT_EQ(GetProvince(7)->GetStrategicValue(), 0);
 }
 
 TEST_F(ProvinceDefinitionsTest, ResetPutsEveryProvinceBackToItsDefaults) {

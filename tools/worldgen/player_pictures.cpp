@@ -3,7 +3,8 @@
 //   statusbar.bmp: the status lines' bar (224 x 40);
 //   statusbarselect.bmp: the selection frame, 9 frames of 40 x 40;
 //   selectanim_navy, _army, _port.bmp: 13 frames of 32 x 32 each;
-//   sidebar_banner1.bmp (224 x 24) and shields\classic\sidebar_top.bmp
+//   sidebar_banner1.bmp (224 x 24, a band and rails over the panel's top)
+//     and shields\classic\sidebar_top.bmp
 //     (224 x 103);
 //   top_war.bmp: 6 frames of 24 x 24, 8-bit with palette_topwar.bmp;
 //   buttons\btn_bar_*.bmp: the seven value icons (20 x 20), each with its
@@ -72,7 +73,15 @@ void WritePlayerPictures(World& world) {
     world.WriteFile(style + "statusbarselect.bmp", Rings(9, 40, kPlayerGold));
     for (const char* kind : {"navy", "army", "port"})
         world.WriteFile(style + "selectanim_" + kind + ".bmp", Rings(13, 32, Rgb{240, 220, 120}));
-    world.WriteFile(style + "sidebar_banner1.bmp", Plate(224, 24, Rgb{120, 30, 30}));
+    // The banner stands over the top of every side-bar panel, whose first
+    // row (a title, a centre of trade's name) lies under it: a red band
+    // along its top edge and two rails, clear between them.
+    world.WriteFile(style + "sidebar_banner1.bmp", Bmp24(224, 24, [](int x, int y) {
+                        if (y == 0 || (y < 4 && (x == 0 || x == 223))) return kInk;
+                        if (y < 3) return Rgb{120, 30, 30};
+                        if (y == 3) return kPlayerGold;
+                        return x < 2 || x > 221 ? Rgb{120, 30, 30} : kClear;
+                    }));
     world.WriteFile(style + "shields\\classic\\sidebar_top.bmp", Plate(224, 103, Rgb{96, 64, 36}));
 
     const Palette war = RampPalette(Rgb{60, 0, 0}, Rgb{255, 80, 40});

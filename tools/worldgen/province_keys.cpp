@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "countries.h"
 #include "worldgen.h"
 
 namespace worldgen {
@@ -79,6 +80,36 @@ std::int32_t ProvinceManpower(const WorldModel& model, const ModelProvince& p) {
     std::int32_t manpower = 1 + Fertility(p.terrain) / 2 + p.id % 2;
     if (settled) manpower += 3;
     return std::clamp(manpower, 1, 8);
+}
+
+std::vector<std::int32_t> ProvinceStrategicValues(World& world, const WorldModel& model) {
+    std::vector<std::int32_t> values(model.provinces.size(), 0);
+    auto add = [&](std::int32_t id, std::int32_t v) { values[static_cast<std::size_t>(id)] += v; };
+    for (const SampleCountry& c : BuildSampleCountries(world))
+        if (!c.nationalProvinces.empty()) add(c.nationalProvinces.front(), 10);
+    for (const Strait& s : model.straits) {
+        add(s.from, 8);
+        add(s.to, 8);
+    }
+    for (const ModelProvince& p : model.provinces) {
+        if (p.kind != ProvinceKind::kLand || p.polar) continue;
+        bool otherContinent = false, otherRegion = false;
+        for (const Neighbour& n : p.neighbours) {
+            const ModelProvince& q = model.Province(n.id);
+            if (q.kind != ProvinceKind::kLand || q.polar) continue;
+            otherContinent = otherContinent || q.continent != p.continent;
+            otherRegion = otherRegion || q.region != p.region;
+        }
+        if (otherContinent) add(p.id, 8);
+        else if (otherRegion) add(p.id, 4);
+        if (p.seaAdjacency != 0 && std::find(model.controlledSeaZones.begin(), model.controlledSeaZones.end(),
+                                             p.seaAdjacency) != model.controlledSeaZones.end())
+            add(p.id, 4);
+        if (p.terrain == "hills" || p.terrain == "mountains") add(p.id, 2);
+    }
+    for (const ModelProvince& p : model.provinces)
+        if (p.kind != ProvinceKind::kLand || p.polar) values[static_cast<std::size_t>(p.id)] = 0;
+    return values;
 }
 
 WORLDGEN_STEP("province layouts", kRankData, WriteLayouts);

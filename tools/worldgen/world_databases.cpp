@@ -94,6 +94,7 @@ std::string Point(const char* key, MapPoint p) {
 
 void WriteProvinces(World& world, const WorldModel& model) {
     std::string text = "# The provinces of the sample world.\n";
+    const std::vector<std::int32_t> strategic = ProvinceStrategicValues(world, model);
     for (const ModelProvince& p : model.provinces) {
         if (p.id == 0) continue;
         world.AddText("provinces.csv", p.nameKey, p.name);
@@ -131,6 +132,8 @@ void WriteProvinces(World& world, const WorldModel& model) {
         }
         text += "\tcot_modifier = 0\n";
         text += "\tcolonization_difficulty = " + std::to_string(wild ? 1 + p.id % 3 : 0) + "\n";
+        if (const std::int32_t value = strategic[static_cast<std::size_t>(p.id)]; value > 0)
+            text += "\tstrategic_value = " + std::to_string(value) + "\n";
         if (wild) {
             // Tolerance 0 to 10 and ferocity 0.0 to 3.0 spread over the
             // provinces, so that peaceful and warlike natives both occur.
