@@ -12,6 +12,7 @@
 #include "core/text_helpers.h"
 #include "shell/DirectDraw.h"
 #include "shell/font.h"
+#include "shell/pixel_ops.h"
 #include "shell/sprite.h"
 #include "ui/interface.h"
 #include "ui/widgets/widget_support.h"
@@ -99,6 +100,21 @@ std::int32_t TruncatedSum(float sum) {
     if (sum >= static_cast<float>(INT_MAX)) return INT_MAX;
     if (sum <= static_cast<float>(INT_MIN)) return INT_MIN;
     return static_cast<std::int32_t>(sum);
+}
+
+// Fills the columns [left, right) of every row but the first and the last
+// of a 16-bit picture with one colour, kept inside the picture.
+void FillHeaderTab(CImage& picture, std::int32_t left, std::int32_t right, std::int32_t colour) {
+    left = std::max(left, 0);
+    right = std::min(right, picture.GetWidth());
+    if (picture.GetBytesPerPixel() != 2 || left >= right) return;
+    std::uint8_t* bits = picture.GetBits();
+    if (bits == nullptr) return;
+    for (std::int32_t y = 1; y + 1 < picture.GetHeight(); ++y) {
+        std::uint16_t* row = PixelRow16(bits, picture.GetPitch(), y);
+        std::fill(row + left, row + right, static_cast<std::uint16_t>(colour));
+    }
+    picture.ReleaseBits();
 }
 
 }  // namespace
@@ -264,6 +280,10 @@ CKVMenuBtn* CKVTable::NewHeaderButton(std::int32_t width, std::int32_t& frameWid
     height = fontHeight + 8;
     CKVMenuBtn* button = header_->AddButton(kReportTableEmptyPicture, columnCount_);
     button->CreateImage(4 * frameWidth, height, 16);
+    // Blank means clear: the header's band of paper shows around the title
+    // or symbol, and a click anywhere on the button still takes it.
+    if (CImage* picture = button->GetImage()) ClearImage(*picture);
+    button->SetBoxHitTest(true);
     button->ResetState();
     button->springsBack = 0;
     button->id = columnCount_;
@@ -287,10 +307,18 @@ void CKVTable::AddTableColumn(std::int32_t width, const char* title) {
     CKVMenuBtn* button = NewHeaderButton(width, frameWidth, height);
     if (CImage* picture = button->GetImage(); picture != nullptr && font != nullptr) {
         const std::int32_t y = std::max(0, (height - font->GetLineHeight()) / 2);
-        const std::int32_t colours[4] = {GetInterfaceColour(kTextColour), GetInterfaceColour(0), GetInterfaceColour(0),
-                                         GetInterfaceColour(2)};
+        const std::int32_t ink = GetInterfaceColour(kTextColour);
+        const std::int32_t colours[4] = {ink, GetInterfaceColour(0), GetInterfaceColour(0), GetInterfaceColour(2)};
+        // The plain title is ink on the paper. The light title of the
+        // cursor-over and pressed frames (the pressed one marks the sorted
+        // column) sits on a tab of ink as wide as the column, inside its
+        // lines, so it reads on the paper too.
+        const std::int32_t columnLeft = frameWidth / 2 - width / 2;
         for (std::int32_t f = 0; f < 4; ++f) {
             const Rect clip{f * frameWidth, 0, f * frameWidth + frameWidth, height};
+            if (f == 1 || f == 2)
+                FillHeaderTab(*picture, std::max(f * frameWidth + columnLeft + 2, clip.left),
+                              std::min(f * frameWidth + columnLeft + width - 1, clip.right), ink);
             font->DrawLeft(column.title.c_str(), f * frameWidth + 11, y, *picture, colours[f], &clip);
         }
         picture->SetHasTransparentPixels(true);

@@ -226,7 +226,7 @@ TEST_F(InterfaceLooksTest, TheFacedButtonsOfTheWindowsCarryTheirSymbols) {
         "eyr/eyr_btn_military",   "eyr/eyr_btn_history", "eyr/eyr_btn_establishments", "eyr/eyr_btn_back",
         "eyr/eyr_btn_forward",    "eyr/eyr_btn_exit",    "peace/btn_demand",           "peace/btn_notribute",
         "peace/btn_offer",        "manufactories/btn_arts", "manufactories/btn_weapons", "manufactories/btn_naval",
-        "manufactories/btn_refinery", "manufactories/btn_goods"};
+        "manufactories/btn_refinery", "manufactories/btn_goods", "btn_historylist", "reorganisation/btn_moreleaders"};
     std::vector<Picture> plains;
     for (const char* name : kButtons) {
         SCOPED_TRACE(name);
@@ -245,6 +245,25 @@ TEST_F(InterfaceLooksTest, TheFacedButtonsOfTheWindowsCarryTheirSymbols) {
         for (const Picture& other : plains)
             if (other.width == plain.width && other.height == plain.height) EXPECT_GE(Differences(plain, other), 40);
         plains.push_back(plain);
+    }
+}
+
+// The message settings' mode icons (in the log, in a box, in a box that
+// pauses) each show a symbol of their own.
+TEST_F(InterfaceLooksTest, TheMessageModeIconsTellTheModesApart) {
+    std::vector<Picture> icons;
+    for (const char* name : {"msg_log", "msg_box", "msg_pause"}) {
+        SCOPED_TRACE(name);
+        const Picture icon = Read(std::string("gfx/interface/sorvel/options/") + name + ".bmp");
+        ASSERT_EQ(icon.width, 16);
+        ASSERT_EQ(icon.height, 12);
+        const Colour ground = Dominant(icon, 1, 1, 15, 11);
+        int symbol = 0;
+        for (int y = 1; y < 11; ++y)
+            for (int x = 1; x < 15; ++x) symbol += Contrast(icon.At(x, y), ground) >= 3.0 ? 1 : 0;
+        EXPECT_GE(symbol, 14);
+        for (const Picture& other : icons) EXPECT_GE(Differences(icon, other), 20);
+        icons.push_back(icon);
     }
 }
 

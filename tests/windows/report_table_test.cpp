@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -338,6 +341,63 @@ TEST_F(ReportTableTest, ACellTextIsCutThreePixelsBeforeItsColumnsRightEdge) {
     EXPECT_EQ(test::Pixel16(Back(), right + 2, 31), grey);
     EXPECT_EQ(test::Pixel16(Back(), 14, 32), grey);
     EXPECT_EQ(test::Pixel16(Back(), 14, 11), grey);
+}
+
+// Relative luminance and contrast ratio of two 565 pixels.
+double HeaderTitleLuminance(std::uint16_t pixel) {
+    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const double r = ((pixel >> 11) & 31) / 31.0;
+    const double g = ((pixel >> 5) & 63) / 63.0;
+    const double b = (pixel & 31) / 31.0;
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
+}
+double HeaderTitleContrast(std::uint16_t a, std::uint16_t b) {
+    const double la = HeaderTitleLuminance(a);
+    const double lb = HeaderTitleLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(ReportTableTest, EveryColumnTitleReadsOnTheHeaderBand) {
+    // The report's paper: a light beige.
+    const std::uint16_t paper = static_cast<std::uint16_t>(((228 >> 3) << 11) | ((214 >> 2) << 5) | (180 >> 3));
+    Screen(1280, 1024, paper);
+    CKVTable table("titles", 100);
+    table.AddTableColumn(0, "Province");
+    table.AddTableColumn(0, "Population");
+    table.AddTableColumn(90, "Tax");
+    table.AddSymbolColumn(11, 40, "Infantry");
+    table.AddTableColumn(0, "Fort");
+    ASSERT_EQ(table.GetHeader().GetSelected(), 0) << "the first column is the sorted one";
+
+    auto check = [&](const char* when) {
+        Screen(1280, 1024, paper);
+        table.Draw(0);
+        const std::int32_t left = table.GetLeft();
+        const std::int32_t top = table.GetTop();
+        for (std::int32_t k = 0; k < table.GetColumnCount(); ++k) {
+            // The band inside the column's lines; its commonest colour is
+            // what the title is drawn on.
+            std::map<std::uint16_t, int> counts;
+            std::vector<std::uint16_t> band;
+            for (std::int32_t y = top + 3; y < top + 22; ++y)
+                for (std::int32_t x = left + table.GetBoundary(k) + 4; x < left + table.GetBoundary(k + 1) - 4; ++x) {
+                    band.push_back(test::Pixel16(Back(), x, y));
+                    ++counts[band.back()];
+                }
+            const auto under = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                                   return a.second < b.second;
+                               })->first;
+            int ink = 0;
+            for (std::uint16_t pixel : band) ink += HeaderTitleContrast(pixel, under) >= 4.5 ? 1 : 0;
+            EXPECT_GE(ink, 12) << when << ": column " << k << " shows no readable title or symbol";
+            if (k != table.GetHeader().GetSelected())
+                EXPECT_GT(HeaderTitleLuminance(under), 0.5) << when << ": column " << k << " is not on the paper";
+        }
+    };
+    check("sorted by the first column");
+    ClickHeader(table, 4);
+    ASSERT_EQ(table.GetHeader().GetSelected(), 4);
+    check("sorted by the last column");
 }
 
 TEST_F(ReportTableTest, RollOversExplainSymbolsRanksAndHeaders) {

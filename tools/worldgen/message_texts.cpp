@@ -22,6 +22,7 @@
 #include <string>
 
 #include "bmp_files.h"
+#include "faces.h"
 #include "ui/message_type_table.h"
 #include "worldgen.h"
 
@@ -326,10 +327,13 @@ void AddMessageTexts(World& world) {
 
 void WriteMessagePictures(World& world) {
     const std::string style = kStyleFolder;
-    world.WriteFile(style + "btn_historylist.bmp", Button(16, [](int x, int y, int frame) {
-                        // A bar, raised or lowered with the frame.
-                        return y >= 6 + (frame == 2 ? 1 : 0) && y < 9 + (frame == 2 ? 1 : 0) && x >= 4 && x < 12;
-                    }));
+    // The fold of the message log: the lines of a list, in gold on the wood.
+    FaceCanvas list(12, 12);
+    for (int bar = 0; bar < 3; ++bar) list.Box(1, 2 + 3 * bar, 11, 4 + 3 * bar, kGold);
+    world.WriteFile(style + "btn_historylist.bmp", FacedButton(16, 16, [](int frame, int x, int y) {
+                        if (x == 0 || y == 0 || x == 15 || y == 15) return kInk;
+                        return frame == 3 ? Rgb{104, 100, 96} : Wood(frame);
+                    }, list));
     world.WriteFile(style + "ibb\\btn_radio.bmp", Button(14, [](int x, int y, int frame) {
                         // A dot while pressed.
                         const int dx = x - 7;
@@ -340,16 +344,25 @@ void WriteMessagePictures(World& world) {
                         if (x < 2 || y < 2 || x >= 288 || y >= 268) return kInk;
                         return Rgb{52, 40, 28};
                     }));
+    // How a kind of message is shown: written into the log (its lines), in
+    // a box of its own (a small window), or in a box that also pauses the
+    // game (two bars).
+    FaceCanvas log(14, 10);
+    for (int line = 0; line < 3; ++line) log.Box(2, 1 + 3 * line, 12, 3 + 3 * line, kFaceInk);
+    FaceCanvas box(14, 10);
+    box.Box(1, 1, 13, 9, kFaceInk);
+    box.Box(2, 4, 12, 8, kFacePaper);
+    FaceCanvas pause(14, 10);
+    DrawSymbol(pause, kSymbolPause, 7, 5, 9, kFaceRed);
     struct Icon {
         const char* file;
-        int bars;
+        const FaceCanvas& face;
     };
-    for (const Icon& icon : {Icon{"msg_log.bmp", 1}, Icon{"msg_box.bmp", 2}, Icon{"msg_pause.bmp", 3}}) {
-        const int bars = icon.bars;
-        world.WriteFile(style + "options\\" + icon.file, OpaqueBmp24(16, 12, [bars](int x, int y) {
+    for (const Icon& icon : {Icon{"msg_log.bmp", log}, Icon{"msg_box.bmp", box}, Icon{"msg_pause.bmp", pause}}) {
+        const FaceCanvas& face = icon.face;
+        world.WriteFile(style + "options\\" + icon.file, OpaqueBmp24(16, 12, [&face](int x, int y) {
                             if (x == 0 || y == 0 || x == 15 || y == 11) return kInk;
-                            const bool bar = (y == 3 && bars >= 1) || (y == 6 && bars >= 2) || (y == 9 && bars >= 3);
-                            return bar && x >= 3 && x < 13 ? kGold : Rgb{200, 180, 140};
+                            return face.Inked(x - 1, y - 1) ? face.At(x - 1, y - 1) : Rgb{200, 180, 140};
                         }));
     }
 }

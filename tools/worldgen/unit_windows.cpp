@@ -160,7 +160,17 @@ void WriteUnitWindowPictures(World& world) {
     world.WriteFile(kinds + "infantry5.bmp", TroopFigure(TroopKind::kInfantry, 5));
     world.WriteFile(kinds + "cavalry5.bmp", TroopFigure(TroopKind::kCavalry, 5));
     world.WriteFile(kinds + "artillery5.bmp", TroopFigure(TroopKind::kArtillery, 5));
-    world.WriteFile(kinds + "btn_moreleaders.bmp", Frames(16, 4, Rgb{200, 180, 120}, Rgb{160, 160, 160}));
+    // The next of a unit's leaders: two chevrons onward.
+    FaceCanvas next(12, 12);
+    for (double x : {1.5, 5.5}) {
+        next.Line(x, 2, x + 4, 6, 1.8, kFaceInk);
+        next.Line(x + 4, 6, x, 10, 1.8, kFaceInk);
+    }
+    world.WriteFile(kinds + "btn_moreleaders.bmp", FacedButton(16, 16, [](int frame, int x, int y) {
+                        if (x == 0 || y == 0 || x == 15 || y == 15) return kInk;
+                        if (frame == 3) return Rgb{150, 148, 144};
+                        return frame == 1 ? Rgb{224, 204, 146} : frame == 2 ? Rgb{164, 144, 92} : Rgb{200, 180, 120};
+                    }, next));
     world.WriteFile(kinds + "siege.bmp", Box(20, 20, Rgb{120, 110, 100}));
     world.WriteFile(kinds + "maneuver.bmp", Box(20, 20, Rgb{90, 140, 90}));
     world.WriteFile(kinds + "rankframe.bmp", Box(22, 22, Rgb{210, 190, 120}));
