@@ -134,7 +134,7 @@ CAIKing::~CAIKing() {
 // ---- Events ----------------------------------------------------------------
 
 int CAIKing::OnEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     switch (event->GetType()) {
     case _CKVEVT_TICK_RESOURCE_: {
         CKVTickResourceEventData data;
@@ -144,15 +144,15 @@ int CAIKing::OnEvent(CKVEvent* event) {
             if (kind == kRequestMoney) ClampMoneyPool();
             ServeRequests(kind);
         }
-        return 3;
+        return kEventTaken;
     }
     case _CKVEVT_ADD_OWNERAREA_:
         if (IsActive()) ReweighDefence();
-        return 3;
+        return kEventTaken;
     case _CKVEVT_AI_TICK_:
         // The king re-arms its think whether it runs or not.
         OnTick(static_cast<CKVIntEvent*>(event)->GetValue());
-        return 3;
+        return kEventTaken;
     default: return CAIAgent::OnEvent(event);
     }
 }

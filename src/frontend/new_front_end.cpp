@@ -224,9 +224,9 @@ int CNewFrontEnd::HandleEvent(CKVEvent* event) {
         const std::int32_t shown = page_ ? page_->GetPageID() : -1;
         if (shown != kPageHostLobby && shown != kPageClientLobby) CFrontEndLobby::TakePlayerTableEvent(event);
     }
-    if (!page_) return 0;
+    if (!page_) return kEventNotTaken;
     const int answer = page_->HandleEvent(event);
-    if (answer != 1 || !page_) return answer;
+    if (answer != kEventRemoveAndDelete || !page_) return answer;
 
     const CFrontEndPageBase& page = *page_;
     const std::int32_t pageId = page.GetPageID();
@@ -242,7 +242,7 @@ int CNewFrontEnd::HandleEvent(CKVEvent* event) {
             stackCount_ = 0;
             ClosePage();
             SaveConfig();
-            return 3;
+            return kEventTaken;
         }
         bool pushed = false;
         if (stackCount_ < kStackSize) {
@@ -257,7 +257,7 @@ int CNewFrontEnd::HandleEvent(CKVEvent* event) {
                         next);
             MakePage(0);
         }
-        return 3;
+        return kEventTaken;
     }
     ClosePage();
     if (stackCount_ > 0) {
@@ -267,7 +267,7 @@ int CNewFrontEnd::HandleEvent(CKVEvent* event) {
         MakePage(0);
     }
     SaveConfig();
-    return 3;
+    return kEventTaken;
 }
 
 int CNewFrontEnd::Draw(std::int32_t pass) {

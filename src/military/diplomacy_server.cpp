@@ -441,7 +441,7 @@ void DiscoverCountry(CKVCountry& country, const CKVCountry& other) {
 }
 
 int HandleDiplomacyRequest(CKVEvent* event) {
-    if (event == nullptr || !IsAuthority()) return 0;
+    if (event == nullptr || !IsAuthority()) return kEventNotTaken;
     const std::uint16_t type = event->GetType();
     switch (type) {
     case _CKVEVT_REQ_OFFER_ANNEXATION_:
@@ -465,5 +465,5 @@ int HandleDiplomacyRequest(CKVEvent* event) {
             OnTwoCountryRequest(event);
         break;
     }
-    return 0;
+    return kEventNotTaken;
 }

@@ -39,13 +39,13 @@ int CInfoEntry::HandleEvent(CKVEvent* event) {
     shield.SetOffset(screenX_, screenY_);
     shield.SetPosition(x + 24, y);
     shield.HandleEvent(event);
-    if (shield.clicked == 0) return 0;
+    if (shield.clicked == 0) return kEventNotTaken;
     if (CKVPlayer* player = GetLocalPlayer()) {
         player->ShowSidebarPanel(kCountryPanel);
         if (auto* panel = dynamic_cast<CCountryWindow*>(player->GetSidebarPanels().Get(kCountryPanel)))
             panel->SetCountry(GetCountry());
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 // ---- The box -----------------------------------------------------------------------

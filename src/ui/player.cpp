@@ -401,17 +401,17 @@ int CKVPlayer::HandleGameLevelEvent(CKVEvent* event, bool& handled) {
             const std::int32_t index = winner != nullptr ? winner->GetRecord().value : -2;
             if (index != -1 && GetCountryByIndex(index) == nullptr) {
                 MOD_LOG("Game winner %d ignored: no such country\n", static_cast<int>(index));
-                return 3;
+                return kEventTaken;
             }
             if (CKVGame* game = GetCurrentGame()) game->SetWinner(index);
-            return 3;
+            return kEventTaken;
         }
         case _CKVEVT_QUESTION_YES_:
         case _CKVEVT_QUESTION_NO_:
             return HandleQuestionAnswer(event);
         case _CKVEVT_GAME_END_:
             DeclareWinner();
-            return 3;
+            return kEventTaken;
         default:
             break;
     }
@@ -426,12 +426,12 @@ int CKVPlayer::HandleGameLevelEvent(CKVEvent* event, bool& handled) {
         default:
             break;
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 int CKVPlayer::HandleQuestionAnswer(CKVEvent* event) {
     const auto* answer = dynamic_cast<CKVQuestionEvent*>(event);
-    if (event->GetType() != _CKVEVT_QUESTION_YES_ || answer == nullptr || answer->GetRecord().value != 0) return 3;
+    if (event->GetType() != _CKVEVT_QUESTION_YES_ || answer == nullptr || answer->GetRecord().value != 0) return kEventTaken;
     // The yes to quitting: the player gives up and the game ends.
     if (CKVGame* game = GetCurrentGame()) game->SetSurrendered(true);
     auto* end = new CKVGenericEvent(_CKVEVT_GAME_END_, kGlobalID);
@@ -439,18 +439,18 @@ int CKVPlayer::HandleQuestionAnswer(CKVEvent* event) {
         ExecuteEventNow(end);
     else
         DeliverEventNow(end);
-    return 3;
+    return kEventTaken;
 }
 
 int CKVPlayer::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     const std::uint16_t type = event->GetType();
     if (const int paused = pauseHandler_->HandleEvent(event); paused != 0) return paused;
     if (type == _CKVEVT_TIMER_TICK_LOOP_ && chatBox_ != nullptr) chatBox_->HandleEvent(event);
     if (chatText_ != nullptr) chatText_->HandleEvent(event);
     if (confirmDialog_ != nullptr) {
         const int answer = confirmDialog_->HandleEvent(event);
-        if (answer == 1)
+        if (answer == kEventRemoveAndDelete)
             confirmDialog_.reset();
         else if (answer != 0)
             return answer;
@@ -478,7 +478,7 @@ int CKVPlayer::HandleEvent(CKVEvent* event) {
         }
     } else {
         mecenats_->HandleEvent(event);
-        if (CKVCountry::HandleEvent(event) == 3) return 3;
+        if (CKVCountry::HandleEvent(event) == kEventTaken) return kEventTaken;
     }
 
     UpdateButtonStates();
@@ -516,7 +516,7 @@ int CKVPlayer::HandleEvent(CKVEvent* event) {
                 if (sprite != nullptr) sprite->HandleEvent(event);
             if (panel != nullptr) panel->HandleEvent(event);
             TickMoveMarker(event);
-            return 0;
+            return kEventNotTaken;
         case _CKVEVT_REFRESHWINDOWS_: UpdateCotLabels(); break;
         case _CKVEVT_GAME_STARTED_: OnGameStartWork(); break;
         default: break;
@@ -525,7 +525,7 @@ int CKVPlayer::HandleEvent(CKVEvent* event) {
     bool acted = false;
     int answer = HandleNotifierClick(event, acted);
     if (acted) return answer;
-    if (answer != 3) answer = panel != nullptr ? panel->HandleEvent(event) : 0;
+    if (answer != kEventTaken) answer = panel != nullptr ? panel->HandleEvent(event) : 0;
     // The panels that show units pass right clicks on as move orders; a
     // panel that did not is covered here.
     if (answer == 0 && type == _CKVEVT_MOUSERBUP_) {
@@ -540,7 +540,7 @@ int CKVPlayer::HandleEvent(CKVEvent* event) {
             case _CKVEVT_REMINDER_:
                 if (CInterface* root = GetInterface())
                     if (CShowDots* dots = root->GetMapDots()) dots->SetMode(0);
-                answer = 3;
+                answer = kEventTaken;
                 break;
             default: break;
         }

@@ -533,30 +533,30 @@ void PressCarriedUnitsButton(CKVPlayer& player) {
 }  // namespace
 
 int CKVPlayer::HandleMapClick(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     if (event->GetType() == _CKVEVT_MOUSELBDOUBLECLICK_) return HandleDoubleClick(event);
     return HandleLeftRelease(event);
 }
 
 int CKVPlayer::HandleDoubleClick(CKVEvent* event) {
     const auto* input = dynamic_cast<CKVInputEvent*>(event);
-    if (input == nullptr) return 0;
+    if (input == nullptr) return kEventNotTaken;
     const std::int32_t x = input->GetRecord().x, y = input->GetRecord().y;
-    if (IsPointOverInterface(x, y)) return 3;
-    if ((CGameMapBase::GetMapModeFeatureFlags() & kPicturesPickable) == 0) return 0;
-    if (HitTestMap(x, y) != 10) return 0;
+    if (IsPointOverInterface(x, y)) return kEventTaken;
+    if ((CGameMapBase::GetMapModeFeatureFlags() & kPicturesPickable) == 0) return kEventNotTaken;
+    if (HitTestMap(x, y) != 10) return kEventNotTaken;
     const std::int32_t port = provinceUnderCursor_;
-    if (OwnerOf(port) != this || !CanBuildFleet(port, 0, 0, 0)) return 0;
+    if (OwnerOf(port) != this || !CanBuildFleet(port, 0, 0, 0)) return kEventNotTaken;
     CGameMapBase::SelectMapProvince(port);
     ShowSidebarPanel(kMapPanelBuyNavy);
-    return 3;
+    return kEventTaken;
 }
 
 int CKVPlayer::HandleLeftRelease(CKVEvent* event) {
     const auto* input = dynamic_cast<CKVInputEvent*>(event);
-    if (input == nullptr) return 0;
+    if (input == nullptr) return kEventNotTaken;
     const std::int32_t x = input->GetRecord().x, y = input->GetRecord().y;
-    if (IsPointOverInterface(x, y)) return 3;
+    if (IsPointOverInterface(x, y)) return kEventTaken;
     const std::int32_t mode = GetCurrentMapMode();
     if (mode == 3) {
         const Point at = CGameMapBase::ScreenToMapPoint(x, y);
@@ -587,7 +587,7 @@ int CKVPlayer::HandleLeftRelease(CKVEvent* event) {
             CGameMapBase::SelectMapProvince(id);
             focusCountry_ = owner;
         }
-        return 0;
+        return kEventNotTaken;
     }
     if (mode == 4) {
         // A click on a trade marker sends a merchant to its centre of trade.
@@ -596,12 +596,12 @@ int CKVPlayer::HandleLeftRelease(CKVEvent* event) {
             CGameMapBase::SelectMapProvince(cotUnderCursor_);
             SendMerchant(cotUnderCursor_);
         }
-        return 0;
+        return kEventNotTaken;
     }
     if (IsDragging()) {
         SelectInBox(x, y);
         dragging_ = 0;
-        return 3;
+        return kEventTaken;
     }
     bool ended = false;
     int answer = 0;
@@ -616,7 +616,7 @@ void CKVPlayer::ClickAt(std::int32_t x, std::int32_t y, bool& ended, int& answer
     std::int32_t kind = HitTestMap(x, y);
     if (kind == 2) kind = HitTestProvince(x, y);
     ended = kind == 1 || kind == 3 || kind == 14 || kind == 16;
-    if (ended) answer = 3;
+    if (ended) answer = kEventTaken;
     switch (kind) {
         case 1:
         case 3: {
@@ -849,33 +849,33 @@ void CKVPlayer::RecallGroup(std::int32_t group) {
 
 int CKVPlayer::HandleKeyUp(CKVEvent* event) {
     const auto* input = dynamic_cast<CKVInputEvent*>(event);
-    if (input == nullptr) return 0;
+    if (input == nullptr) return kEventNotTaken;
     const std::int32_t code = input->GetRecord().code;
     const bool ctrl = GetInputDevice() != nullptr && GetInputDevice()->IsControlDown();
     const bool selectable = (CGameMapBase::GetMapModeFeatureFlags() & kUnitsSelectable) != 0;
     switch (code) {
         case kKeyHome: {
-            if (MapProvince(capital) == nullptr) return 3;
+            if (MapProvince(capital) == nullptr) return kEventTaken;
             const Point centre = CGameMapBase::GetProvinceCentre(capital);
             CentreViewOn(centre.x, centre.y);
-            return 3;
+            return kEventTaken;
         }
         case kKeyPageUp:
         case kKeyPageDown:
             CycleSelection(code == kKeyPageUp);
-            return 3;
+            return kEventTaken;
         case kKeyTab:
             // The chat line, in a network game only.
-            if (!CNetwork::IsNetworkGame()) return 0;
+            if (!CNetwork::IsNetworkGame()) return kEventNotTaken;
             OpenChatBox();
-            return 3;
+            return kEventTaken;
         case kKeyF1:
             // The info box of the game's type (nothing while it is open).
             ShowInfoBox();
-            return 3;
+            return kEventTaken;
         case kKeyF11:
         case kKeyF11Alternate:
-            return 3;
+            return kEventTaken;
         default: break;
     }
     if (code >= '0' && code <= '9' && selectable) {
@@ -886,12 +886,12 @@ int CKVPlayer::HandleKeyUp(CKVEvent* event) {
             for (auto* node = selection_->GetHead(); node != nullptr; node = node->next)
                 if (!node->deleted && Alive(node->item)) ids.push_back(node->item->CKVDynamicObject::GetID());
             PlayMapSound(4);
-            return 3;
+            return kEventTaken;
         }
         RecallGroup(group);
-        return 3;
+        return kEventTaken;
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 // ---- Move orders ----------------------------------------------------------------
@@ -938,16 +938,16 @@ bool CKVPlayer::IsMoveOrderLegal(std::int32_t target) {
 }
 
 int CKVPlayer::HandleMoveOrder(CKVEvent* event) {
-    if (event == nullptr || IsEndOfYearReportShown() || event->GetType() != _CKVEVT_MOUSERBUP_) return 0;
+    if (event == nullptr || IsEndOfYearReportShown() || event->GetType() != _CKVEVT_MOUSERBUP_) return kEventNotTaken;
     const auto* input = dynamic_cast<CKVInputEvent*>(event);
     // Units storming a fortress stay at its walls.
-    if (input == nullptr || selection_->IsEmpty() || selection_->AnyAssaulting()) return 0;
+    if (input == nullptr || selection_->IsEmpty() || selection_->AnyAssaulting()) return kEventNotTaken;
     const std::int32_t x = input->GetRecord().x, y = input->GetRecord().y;
     Point mapPoint{0, 0};
     std::int32_t target = 0;
     if (IsPointOverInterface(x, y)) {
         const CMiniMap* minimap = GetMiniMap();
-        if (minimap == nullptr || !minimap->ContainsPoint(x, y)) return 0;
+        if (minimap == nullptr || !minimap->ContainsPoint(x, y)) return kEventNotTaken;
         mapPoint = MiniMapToWorldPoint(x, y);
         target = CGameMapBase::GetProvinceAtMapPoint(mapPoint.x, mapPoint.y);
         provinceUnderCursor_ = target;
@@ -975,7 +975,7 @@ int CKVPlayer::OrderSelectionTo(std::int32_t target, Point mapPoint) {
         const bool shift = GetInputDevice() != nullptr && GetInputDevice()->IsShiftDown();
         selection_->RequestMove(target, !shift);
     }
-    return 3;
+    return kEventTaken;
 }
 
 void CKVPlayer::PlaceMoveMarker(Point at, bool legal) {

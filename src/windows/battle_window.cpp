@@ -235,7 +235,7 @@ int CBattleWindow::HandleEvent(CKVEvent* event) {
         if (const int order = player->HandleMoveOrder(event); order != 0) return order;
     if (!Follow()) {
         ShowSelectionPanel();
-        return 0;
+        return kEventNotTaken;
     }
     return CInformationWindow::HandleEvent(event);
 }
@@ -578,7 +578,7 @@ int CSiegeWindow::HandleEvent(CKVEvent* event) {
     const bool besieged = first != nullptr && first->siege != nullptr && IsCityBesieged(first->siege->provinceId);
     if (!besieged || !units.IsTogether()) {
         ShowSelectionPanel();
-        return 0;
+        return kEventNotTaken;
     }
     return CBattleWindow::HandleEvent(event);
 }

@@ -403,7 +403,7 @@ int CColonistWindow::HandleEvent(CKVEvent* event) {
     int answer = back_->HandleEvent(event);
     if (TakeClick(*back_)) {
         ShowPlayerPanel(player, kEmptyPanel);
-        return 3;
+        return kEventTaken;
     }
     if (answer != 0) return answer;
     // 2, 3.
@@ -413,14 +413,14 @@ int CColonistWindow::HandleEvent(CKVEvent* event) {
         if (TakeClick(*sendColonist_)) {
             player->SendColonist(target_);
             ShowPlayerPanel(player, kEmptyPanel);
-            return 3;
+            return kEventTaken;
         }
         if (answer != 0) return answer;
         answer = sendTrader_->HandleEvent(event);
         if (TakeClick(*sendTrader_)) {
             player->SendTrader(target_);
             ShowPlayerPanel(player, kEmptyPanel);
-            return 3;
+            return kEventTaken;
         }
         if (answer != 0) return answer;
     }
@@ -430,7 +430,7 @@ int CColonistWindow::HandleEvent(CKVEvent* event) {
         if (input.x > GetPosition().x + GetWidth()) {
             const std::int32_t id = ColonistProvinceAtScreen(input.x, input.y);
             if (id != 0 && (player->CanColoniseProvince(id) || player->CanPlaceTradingPost(id))) target_ = id;
-            return 3;
+            return kEventTaken;
         }
     }
     // 5.

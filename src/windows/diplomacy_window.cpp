@@ -864,7 +864,7 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
         if (DiplomacyWindowTakeClick(*sortRelation_)) {
             sortDescending_ = sortDescending_ != 0 ? 0 : 1;
             RebuildList();
-            return 3;
+            return kEventTaken;
         }
         sortName_->HandleEvent(event);
         if (DiplomacyWindowTakeClick(*sortName_)) {
@@ -872,14 +872,14 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
             sortByName_ = 1;
             RebuildList();
             sortByName_ = 0;
-            return 3;
+            return kEventTaken;
         }
     }
     if (mode_ == kNormal) {
         back_->HandleEvent(event);
         if (DiplomacyWindowTakeClick(*back_)) {
             ShowPlayerPanel(player, 0);
-            return 3;
+            return kEventTaken;
         }
     }
     if (mode_ == kNormal) {
@@ -891,7 +891,7 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
             if (line != nullptr) {
                 const std::int32_t code = line->GetCode();
                 RunAction(code, GetTarget());
-                return 3;
+                return kEventTaken;
             }
             if (answer != 0) return answer;
         }
@@ -909,7 +909,7 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
                 CGameMapBase::SetMapViewCentre(centre.x, centre.y);
                 CGameMapBase::SetFullRedraw(true);
             }
-            return 3;
+            return kEventTaken;
         }
         if (type == _CKVEVT_MOUSELBUP_ && HasProvinceArray()) {
             const auto& input = static_cast<CKVInputEvent*>(event)->GetRecord();
@@ -920,7 +920,7 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
                 if (province != nullptr && province->GetOwner() != nullptr) {
                     CGameMapBase::SelectMapProvince(id);
                     PickCountry(province->GetOwner());
-                    return 3;
+                    return kEventTaken;
                 }
             }
         }
@@ -934,7 +934,7 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
         ok_->HandleEvent(event);
         if (DiplomacyWindowTakeClick(*ok_)) {
             RunAction(pending_, GetTarget());
-            return 3;
+            return kEventTaken;
         }
         cancel_->HandleEvent(event);
         if (DiplomacyWindowTakeClick(*cancel_)) {
@@ -944,7 +944,7 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
                 CloseConfirmation();
                 Place();
             }
-            return 3;
+            return kEventTaken;
         }
     }
     // 6.

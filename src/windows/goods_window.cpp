@@ -191,9 +191,9 @@ int CGoodsWindow::HandleMapClick(std::int32_t x, std::int32_t y) {
     CKVPlayer* player = GetOwner();
     const Point point = CGameMapBase::ScreenToMapPoint(x, y);
     const std::int32_t id = CGameMapBase::GetProvinceAtMapPoint(point.x, point.y);
-    if (id < kFirstProvinceId || id > kLastProvinceId) return 0;
+    if (id < kFirstProvinceId || id > kLastProvinceId) return kEventNotTaken;
     const CProvince* province = GetProvince(id);
-    if (province == nullptr || !province->IsLand() || !province->IsKnownTo(player->GetIndex())) return 0;
+    if (province == nullptr || !province->IsLand() || !province->IsKnownTo(player->GetIndex())) return kEventNotTaken;
     CGameMapBase::SelectMapProvince(id);
     bool onPicture = false;
     if (const CGoods* good = province->GetGoods(); good != nullptr && !good->picture.empty()) {
@@ -211,7 +211,7 @@ int CGoodsWindow::HandleMapClick(std::int32_t x, std::int32_t y) {
         ShowPlayerPanel(player, kProvincePanel);
         SetMapMode(player->GetIndex(), kProvinceMapMode);
     }
-    return 3;
+    return kEventTaken;
 }
 
 int CGoodsWindow::HandleEvent(CKVEvent* event) {
@@ -223,7 +223,7 @@ int CGoodsWindow::HandleEvent(CKVEvent* event) {
     const int answer = back_->HandleEvent(event);
     if (GoodsWindowTakeClick(*back_)) {
         ShowPlayerPanel(player, kGoodsWindowEmptyPanel);
-        return answer != 0 ? answer : 3;
+        return answer != 0 ? answer : kEventTaken;
     }
     if (answer != 0) return answer;
     // 2.

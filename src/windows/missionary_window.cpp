@@ -209,7 +209,7 @@ int CMissionaryWindow::HandleEvent(CKVEvent* event) {
     int answer = back_->HandleEvent(event);
     if (MissionaryTakeClick(*back_)) {
         ShowPlayerPanel(player, kMissionaryWindowEmptyPanel);
-        return 3;
+        return kEventTaken;
     }
     if (answer != 0) return answer;
     // 2, 3.
@@ -220,7 +220,7 @@ int CMissionaryWindow::HandleEvent(CKVEvent* event) {
         if (MissionaryTakeClick(*send_)) {
             player->SendMissionary(target_);
             ShowPlayerPanel(player, kMissionaryWindowEmptyPanel);
-            return 3;
+            return kEventTaken;
         }
         if (answer != 0) return answer;
     }
@@ -236,7 +236,7 @@ int CMissionaryWindow::HandleEvent(CKVEvent* event) {
             if (province != nullptr && province->IsLand() && province->GetOwner() != nullptr &&
                 province->IsKnownTo(player->GetIndex()))
                 target_ = id;
-            return 3;
+            return kEventTaken;
         }
     }
     return CInformationWindow::HandleEvent(event);

@@ -373,7 +373,7 @@ int CHProvinceWindow::HandleEvent(CKVEvent* event) {
     // 1. Unowned: nothing of this window applies.
     if (province->GetOwner() == nullptr) {
         if (province->IsRiver()) ShowPlayerPanel(GetOwner(), 0);
-        return 3;
+        return kEventTaken;
     }
     // 2, 3. The bottom row, then the back button.
     PlaceBottomRow(id);
@@ -381,7 +381,7 @@ int CHProvinceWindow::HandleEvent(CKVEvent* event) {
     if (back_.clicked != 0) {
         back_.clicked = 0;
         GoBack(id);
-        return 3;
+        return kEventTaken;
     }
     // 4. The goods button opens the goods window.
     int goodsAnswer = 0;
@@ -390,7 +390,7 @@ int CHProvinceWindow::HandleEvent(CKVEvent* event) {
         if (goods_.state != 0) {
             goods_.Release();
             ShowPlayerPanel(GetOwner(), 17);
-            return 3;
+            return kEventTaken;
         }
     }
     // 5. The month and a refresh request paint the window again.
@@ -401,13 +401,13 @@ int CHProvinceWindow::HandleEvent(CKVEvent* event) {
         const auto& input = static_cast<CKVInputEvent*>(event)->GetRecord();
         if (religion_.HitTest(input.x, input.y)) {
             ShowPlayerPanel(GetOwner(), 24);
-            return 3;
+            return kEventTaken;
         }
         if (cot_.HitTest(input.x, input.y) && province->GetCOT() != nullptr) {
             const Point centre = CGameMapBase::GetProvinceCentre(province->GetCOT()->GetLocation());
             CGameMapBase::SetMapViewCentre(centre.x, centre.y);
             CGameMapBase::SetFullRedraw(true);
-            return 3;
+            return kEventTaken;
         }
     }
     // 7.

@@ -146,7 +146,7 @@ void CPurchaseWindow::Refresh() {
 }
 
 int CPurchaseWindow::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     if (GetOrder() != nullptr) {
         UpdateButtons();
         if (const int taken = HandleOwnButtons(event); taken != 0) return taken;
@@ -164,11 +164,11 @@ int CPurchaseWindow::HandleEvent(CKVEvent* event) {
     bool clicked = false;
     if (const int taken = Offer(*ok_, event, clicked); clicked || taken != 0) {
         if (clicked) OnButton(kButtonOK);
-        return taken != 0 ? taken : 3;
+        return taken != 0 ? taken : kEventTaken;
     }
     if (const int taken = Offer(*cancel_, event, clicked); clicked || taken != 0) {
         if (clicked) OnButton(kButtonCancel);
-        return taken != 0 ? taken : 3;
+        return taken != 0 ? taken : kEventTaken;
     }
     return CInformationWindow::HandleEvent(event);
 }
@@ -358,9 +358,9 @@ int CPurchaseArmyWindow::HandleOwnButtons(CKVEvent* event) {
     bool clicked = false;
     if (const int taken = Offer(*barrack_, event, clicked); clicked || taken != 0) {
         if (clicked) AskForBarrack();
-        return taken != 0 ? taken : 3;
+        return taken != 0 ? taken : kEventTaken;
     }
-    if (!OffersMercenaries()) return 0;
+    if (!OffersMercenaries()) return kEventNotTaken;
     const int taken = Offer(*mercenaries_, event, clicked);
     if (clicked) {
         CKVPlayer* player = GetOwner();
@@ -368,7 +368,7 @@ int CPurchaseArmyWindow::HandleOwnButtons(CKVEvent* event) {
             CKVMercenaries::Hire(*mercenaries, player->GetIndex(), GetOrderProvince());
             player->ShowSidebarPanel(0);
         }
-        return 3;
+        return kEventTaken;
     }
     return taken;
 }
@@ -598,7 +598,7 @@ int CPurchaseNavyWindow::HandleOwnButtons(CKVEvent* event) {
     const int taken = Offer(*shipyard_, event, clicked);
     if (clicked) {
         AskForShipyard();
-        return 3;
+        return kEventTaken;
     }
     return taken;
 }

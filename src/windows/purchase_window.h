@@ -79,7 +79,7 @@ protected:
     // the order as it stands (before every event).
     virtual void UpdateButtons() {}
     // The panel's own buttons; non-zero when one took the event.
-    virtual int HandleOwnButtons(CKVEvent* /*event*/) { return 0; }
+    virtual int HandleOwnButtons(CKVEvent* /*event*/) { return kEventNotTaken; }
     // Draws the panel's own buttons after the facility button.
     virtual void DrawOwnButtons(std::int32_t /*pass*/) {}
     // The heading of the cost block.

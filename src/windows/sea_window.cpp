@@ -180,7 +180,7 @@ int CSeaWindow::HandleEvent(CKVEvent* event) {
     // 1. Rivers have nothing to show here.
     if (zone->IsRiver()) {
         ShowPlayerPanel(GetOwner(), 0);
-        return 0;
+        return kEventNotTaken;
     }
     // 2.
     if (event->GetType() == _CKVEVT_TIMER_MONTH_) UpdateWeatherPicture();

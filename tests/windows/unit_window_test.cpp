@@ -695,7 +695,7 @@ TEST_F(UnitWindowTest, AUnitKilledBetweenTwoEventsLeavesItsSlotInert) {
     EXPECT_FALSE(window.MayMoveStep(0, true));
     EXPECT_FALSE(window.MoveStep(1, true));
     auto tick = Input(_CKVEVT_TIMER_TICK_LOOP_, 0, 0);
-    EXPECT_EQ(window.GetSlotB()->HandleEvent(tick.get()), 0);
+    EXPECT_EQ(window.GetSlotB()->HandleEvent(tick.get()), kEventNotTaken);
     EXPECT_EQ(window.GetSlotB()->RollOverText(window.GetSlotB()->GetElement(CUnitInfoSlot::kFire).x + 1,
                                               window.GetSlotB()->GetElement(CUnitInfoSlot::kFire).y + 1),
               nullptr);
