@@ -7,6 +7,7 @@
 #include "ai/ai_tick.h"
 #include "ai/generals.h"
 #include "ai/king.h"
+#include "ai/plan_kinds.h"
 #include "ai/preferences.h"
 #include "ai/request.h"
 #include "ai/unit_orders.h"
@@ -282,7 +283,7 @@ float CAIAttackPlan::EstimateRequiredStrength() {
 
 void CAIAttackPlan::UpdateState() {
     const std::int32_t type = GetPlanType();
-    if (type == 3 || (type >= 14 && type <= 16)) {
+    if (type == kPlanNavalAttack || type == kPlanBreakBlockade || type == kPlanBlockade || type == kPlanInvasion) {
         state_ = 1;
         return;
     }

@@ -364,7 +364,7 @@ bool CAIGarrisonPlan::AddArmy(CKVUnit* army) {
     CProvince* target = TargetProvince();
     if (CAIAgent* holder = army->owningAgent) {
         CAIPlan* plan = holder->AsPlan();
-        if (plan != nullptr && plan->GetPlanType() == CAITransportPlan::kPlanType) {
+        if (plan != nullptr && plan->GetPlanType() == kPlanTransport) {
             TakeUnitForAgent(army, this);
             MergeUnitsForAgent(army, this);
             return true;

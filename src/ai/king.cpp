@@ -14,6 +14,7 @@
 #include "ai/financial_minister.h"
 #include "ai/force_targets.h"
 #include "ai/plan.h"
+#include "ai/plan_kinds.h"
 #include "ai/preferences.h"
 #include "ai/request.h"
 #include "ai/unit_orders.h"
@@ -406,7 +407,7 @@ void CAIKing::OnChildEnded(CAIAgent* child) {
     generals_.Remove(child);
     admirals_.Remove(child);
     if (CAIPlan* plan = child->AsPlan()) {
-        if (plan->GetPlanType() == 8 && plan == buildFleetPlan_) buildFleetPlan_ = nullptr;
+        if (plan->GetPlanType() == kPlanBuildFleet && plan == buildFleetPlan_) buildFleetPlan_ = nullptr;
         if (plan == buildArmyPlan_) buildArmyPlan_ = nullptr;
     }
     RemoveChild(child);
