@@ -8,10 +8,6 @@
 
 namespace {
 
-bool ArchitectAtWar(const CKVCountry* country) {
-    return country != nullptr && country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
-}
-
 }  // namespace
 
 void CAIArchitect::Start() {
@@ -62,7 +58,7 @@ void CAIArchitect::Choose() {
     // 2.
     if (TryBuild(BuildingKind::kBailiff)) return;
     // 3.
-    if (ArchitectAtWar(country)) return;
+    if (country->IsAtWarWithAnyone()) return;
     // 4.
     if (NextRandom() % 100 < 50) {
         const float inflation = country->GetInflation();
@@ -90,7 +86,7 @@ void CAIArchitect::Choose() {
 
 void CAIArchitect::OnPeaceMade(CKVCountry* a, CKVCountry* b) {
     CKVCountry* country = GetOwner();
-    if ((country == a || country == b) && !ArchitectAtWar(country)) Choose();
+    if ((country == a || country == b) && !(country != nullptr && country->IsAtWarWithAnyone())) Choose();
 }
 
 void CAIArchitect::OnWarEntered(CKVCountry* a, CKVCountry* b) {

@@ -43,10 +43,6 @@ CProvince* PlanProvinceAt(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId && HasProvinceArray() ? GetProvince(id) : nullptr;
 }
 
-bool PlannerAtWar(const CKVCountry* country) {
-    return country != nullptr && country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
-}
-
 bool AtWarWith(const CKVCountry* country, const CKVCountry* other) {
     return country != nullptr && other != nullptr && country->IsAtWarWith(other->GetIndex());
 }
@@ -609,7 +605,7 @@ void CAILandAttackPlan::SetTarget(CProvince* province, CKVOwnerArea* area) {
     // 6.
     if (!HasUnitsNear(*country, province->GetLandArea())) v *= 0.5f;
     // 7.
-    SetPriority(FinalAttackPriority(v, PlannerAtWar(country)));
+    SetPriority(FinalAttackPriority(v, country != nullptr && country->IsAtWarWithAnyone()));
 }
 
 void CAILandAttackPlan::OnTick(std::int32_t /*value*/) {
@@ -1114,7 +1110,7 @@ void CAIInvasionPlan::SetTarget(CProvince* province, CKVOwnerArea* area) {
         if (IsRebels(controller)) {
             v += 10.0f;
             if (province->HasCapitalCity()) v += 10.0f;
-            v *= PlannerAtWar(country) ? 4.0f : 6.0f;
+            v *= country != nullptr && country->IsAtWarWithAnyone() ? 4.0f : 6.0f;
             if (RebelHoldIsOld(*province, *country)) v *= 2.0f;
         }
     }

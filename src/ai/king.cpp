@@ -89,10 +89,6 @@ bool KingIsSelectableNation(std::int32_t index) {
     return header != nullptr && header->selectable.Contains(index);
 }
 
-bool IsAtWar(const CKVCountry* country) {
-    return country != nullptr && country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
-}
-
 float LandStrength(CKVCountry& country) {
     return country.GetArmyStrength(static_cast<float>(country.GetTotalInfantry()),
                                    static_cast<float>(country.GetTotalCavalry()),
@@ -197,7 +193,7 @@ std::int32_t CAIKing::GetTickDelay() const {
     std::int32_t d = 20 + static_cast<std::int32_t>(NextRandom() % 20);
     const CKVCountry* country = GetOwner();
     if (country != nullptr && KingIsSelectableNation(country->GetIndex())) d /= 2;
-    if (IsAtWar(country)) d /= 4;
+    if (country != nullptr && country->IsAtWarWithAnyone()) d /= 4;
     return std::max(d, 2);
 }
 
@@ -281,7 +277,7 @@ void CAIKing::ReviewStrategy() {
         }
     }
     // 6.
-    if (IsAtWar(country)) {
+    if (country != nullptr && country->IsAtWarWithAnyone()) {
         w1 += 150;
         w3 += 100;
         w2 -= 100;
@@ -525,7 +521,7 @@ void CAIKing::OnBlockadeChanged(CProvince* province, std::int32_t state) {
 
 void CAIKing::OnPeaceMade(CKVCountry* a, CKVCountry* b) {
     CKVCountry* country = GetOwner();
-    if ((country != a && country != b) || IsAtWar(country)) return;
+    if ((country != a && country != b) || (country != nullptr && country->IsAtWarWithAnyone())) return;
     if (auto* architect = dynamic_cast<CAIArchitect*>(architect_)) architect->OnPeaceMade(a, b);
     ReviewStrategy();
     QueueAddOwnerArea();
@@ -625,7 +621,7 @@ CProvince* ShipyardProvince(const CKVCountry& country) {
 
 void CAIKing::PlanArmyBuild() {
     CKVCountry* country = GetOwner();
-    if (country == nullptr || !IsAtWar(country) || buildArmyPlan_ != nullptr) return;
+    if (country == nullptr || !country->IsAtWarWithAnyone() || buildArmyPlan_ != nullptr) return;
     // 1.
     const std::int64_t infantry = country->GetTotalInfantry();
     const std::int64_t cavalry = country->GetTotalCavalry();

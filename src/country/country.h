@@ -384,6 +384,9 @@ public:
     // False toward itself; true when either is a reserved hostile country
     // (rebels, natives, pirates); else the relation's atwar.
     bool IsAtWarWith(std::int32_t country) const;
+    // At war with some country in play: its diplomacy block's flag, which
+    // every war's start and end recompute.
+    bool IsAtWarWithAnyone() const;
     // Bit i: the record toward country index i has atwar. Only
     // CKVDiplomacy::SetAtWar writes them, with the record, so that the war
     // test reads one line near the country's head, not the far record.

@@ -250,7 +250,7 @@ void CKVPlayer::DrawTopBar() {
     const Point iconAt[kValueIconCount] = {{c - e / 4 - 288, 6}, {c - e / 4 - 244, 6}, {c - e / 4 - 200, 6},
                                            {c - e / 4 - 156, 6}, {c + e / 4 + 182, 6}, {c + e / 8 + 114, 6},
                                            {c - e / 8 - 112, 6}};
-    const bool atWar = diplomacy != nullptr && diplomacy->atwarwithanyone != 0;
+    const bool atWar = IsAtWarWithAnyone();
     for (std::size_t k = 0; k < valueIcons_.size(); ++k) {
         CSprite* icon = valueIcons_[k].get();
         if (icon == nullptr) continue;

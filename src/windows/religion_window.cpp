@@ -226,7 +226,7 @@ void CReligionWindow::JudgeButtons() {
     const CKVCountry* country = Country();
     if (country == nullptr) return;
     convert_->Enable();
-    const bool atWar = country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
+    const bool atWar = country->IsAtWarWithAnyone();
     if (choice_->GetSelected() == country->GetReligion() || atWar) convert_->Disable();
     defender_->Enable();
     if (!CanReligionTakeDefender(country->GetReligion()) ||

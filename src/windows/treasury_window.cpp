@@ -269,7 +269,7 @@ void CTreasuryWindow::JudgeButtons() {
     if (CKVInterfaceBaseBtn* warTax = PlayerButton(kWarTaxButton)) {
         warTax->SetPosition(at.x + 66 - warTax->GetWidth() / 2, at.y + 299);
         warTax->Enable();
-        const bool atWar = country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
+        const bool atWar = country->IsAtWarWithAnyone();
         if (!(atWar && country->tax <= 0 && stability > kLowestStability)) warTax->Disable();
         char title[kHintSize];
         if (warTax->disabled != 0) {

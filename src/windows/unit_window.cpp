@@ -492,8 +492,7 @@ const char* CUnitInfoSlot::RollOverDescription(std::int32_t x, std::int32_t y) {
     if (Leaders().size() >= 2 && Over(*moreLeaders_, kMoreLeaders, x, y)) return GetText("ANWVIERWLEADER2");
     if (Over(*moraleBar_, kMoraleBar, x, y)) {
         std::string text = GetText("ANW_MORALE_DRO");
-        if (unit->owner != nullptr && unit->owner->GetDiplomacy() != nullptr &&
-            unit->owner->GetDiplomacy()->atwarwithanyone != 0) text = GetText("ANW_MORALE_DRO2") + text;
+        if (unit->owner != nullptr && unit->owner->IsAtWarWithAnyone()) text = GetText("ANW_MORALE_DRO2") + text;
         if (unit->morale < unit->GetMoraleTarget()) text = GetText("ANW_MORALE_DRO3") + text;
         return KeepDescription(text);
     }

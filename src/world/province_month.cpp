@@ -366,8 +366,7 @@ void CProvince::MonthlyUpdate() {
     GameDate d = ownerchange;
     if (d.year == 0) d.year = static_cast<std::int16_t>(GetGameServices().scenario().startYear);
     AddMonthsToDate(d, static_cast<std::int64_t>(GetDefine(DEF_PROV_CLAIM_TO_NATIONAL_MONTHS)));
-    const CKVDiplomacy* diplomacy = owner_->GetDiplomacy();
-    const bool atWar = diplomacy != nullptr && diplomacy->atwarwithanyone != 0;
+    const bool atWar = owner_->IsAtWarWithAnyone();
     if (d.DayNumber() < GetCurrentDate().DayNumber() && !atWar && controller_ == owner_ && !IsBesieged() &&
         looted == 0)
         ExecuteEventNow(new CKVProvEvent(_CKVEVT_ADD_NATIONAL_CORE_, owner_->GetID(), GetId()));
