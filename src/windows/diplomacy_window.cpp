@@ -612,26 +612,6 @@ void CDiplomacyWindow::AddConfirmLine(const char* text) {
     if (confirmText_ != nullptr) confirmText_->AddWrappedText(text, DiplomacyWindowColour("info"));
 }
 
-std::int32_t CDiplomacyWindow::WarStabilityCost(std::int32_t target) const {
-    const CKVPlayer* player = Player();
-    const CKVDipRelation* mine = player != nullptr ? DiplomacyWindowRecordOf(*player, target) : nullptr;
-    if (mine == nullptr) return 0;
-    std::int32_t sum = 0;
-    if (!player->GetDiplomacy()->HasCasusBelli(target)) sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_DOWNOCB);
-    if (mine->dynastic != 0) sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_BREAKDYNASTIC);
-    if (mine->military != 0) sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_BREAKALLIANCE);
-    if (player->GetDiplomacy()->IsOverlordOf(target)) sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_BREAKVASSAL);
-    if (player->IsCoreligionist(target)) sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_DOWRELIGION);
-    if (player->HasTruceWith(target)) sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_DOWTRUCE);
-    const float relation = mine->GetValue();
-    if (relation > 150.0f) {
-        sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_DOWVGOODREL);
-    } else if (relation > 100.0f) {
-        sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_DOWGOODREL);
-    }
-    return sum;
-}
-
 void CDiplomacyWindow::BuildConfirmText(std::int32_t code, CKVCountry* target) {
     CKVPlayer* player = Player();
     const std::int32_t t = target->GetIndex();
@@ -643,22 +623,21 @@ void CDiplomacyWindow::BuildConfirmText(std::int32_t code, CKVCountry* target) {
     switch (code) {
         case 6: {
             line("AWDW1", {DiplomacyWindowName(t)});
-            const std::int32_t sum = WarStabilityCost(t);
+            const std::int32_t sum = player->GetWarStabilityCost(t);
             if (sum < 1) break;
             line("AWDWLS", {sum});
-            const CKVDipRelation* mine = DiplomacyWindowRecordOf(*player, t);
+            const CKVCountry::WarStabilityTerms terms = player->GetWarStabilityTerms(t);
             auto term = [&](bool present, const char* key, int entry) {
                 if (present) line(key, {-DiplomacyWindowWholeDefine(entry)});
             };
-            term(!player->GetDiplomacy()->HasCasusBelli(t), "AWDWNOCB", DEF_COUNTRY_STAB_DOWNOCB);
-            term(mine->dynastic != 0, "AWDWDYNASTIC", DEF_COUNTRY_STAB_BREAKDYNASTIC);
-            term(mine->military != 0, "AWDWMA", DEF_COUNTRY_STAB_BREAKALLIANCE);
-            term(player->GetDiplomacy()->IsOverlordOf(t), "AWDWVA", DEF_COUNTRY_STAB_BREAKVASSAL);
-            term(player->IsCoreligionist(t), "AWDWRELIGION", DEF_COUNTRY_STAB_DOWRELIGION);
-            term(player->HasTruceWith(t), "AWDWTRUCE", DEF_COUNTRY_STAB_DOWTRUCE);
-            const float relation = mine->GetValue();
-            term(relation > 150.0f, "AWDWVGOODREL", DEF_COUNTRY_STAB_DOWVGOODREL);
-            term(relation <= 150.0f && relation > 100.0f, "AWDWGOODREL", DEF_COUNTRY_STAB_DOWGOODREL);
+            term(terms.noCasusBelli, "AWDWNOCB", DEF_COUNTRY_STAB_DOWNOCB);
+            term(terms.royalMarriage, "AWDWDYNASTIC", DEF_COUNTRY_STAB_BREAKDYNASTIC);
+            term(terms.militaryAlliance, "AWDWMA", DEF_COUNTRY_STAB_BREAKALLIANCE);
+            term(terms.vassal, "AWDWVA", DEF_COUNTRY_STAB_BREAKVASSAL);
+            term(terms.coreligionist, "AWDWRELIGION", DEF_COUNTRY_STAB_DOWRELIGION);
+            term(terms.truce, "AWDWTRUCE", DEF_COUNTRY_STAB_DOWTRUCE);
+            term(terms.veryGoodRelation, "AWDWVGOODREL", DEF_COUNTRY_STAB_DOWVGOODREL);
+            term(terms.goodRelation, "AWDWGOODREL", DEF_COUNTRY_STAB_DOWGOODREL);
             break;
         }
         case 8: {

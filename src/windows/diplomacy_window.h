@@ -106,9 +106,6 @@ public:
 
     // The action is offered enabled toward the target.
     bool IsActionEnabled(std::int32_t code, CKVCountry* target);
-    // The stability a declaration of war on the target costs (0 without a
-    // target).
-    std::int32_t WarStabilityCost(std::int32_t target) const;
 
     void SetView(View view);
     View GetView() const;

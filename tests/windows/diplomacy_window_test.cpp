@@ -308,7 +308,7 @@ TEST_F(DiplomacyWindowTest, WarCostsStabilityForEachTermAndACasusBelliAloneCosts
     player->wardates[target->GetIndex()] = GetCurrentDate();
     Record(player, target).SetValue(160.0f);
     ASSERT_TRUE(player->IsCoreligionist(target->GetIndex()));
-    EXPECT_EQ(window.WarStabilityCost(target->GetIndex()), 2 + 1 + 1 + 5 + 2);
+    EXPECT_EQ(player->GetWarStabilityCost(target->GetIndex()), 2 + 1 + 1 + 5 + 2);
     window.RunAction(6, target);
     ASSERT_EQ(window.GetMode(), CDiplomacyWindow::kConfirming);
     const std::string text = Joined(window.GetConfirmText());
@@ -331,7 +331,7 @@ TEST_F(DiplomacyWindowTest, WarCostsStabilityForEachTermAndACasusBelliAloneCosts
     AddCasusBelli(player, target);
     ASSERT_TRUE(player->GetDiplomacy()->HasCasusBelli(target->GetIndex()));
     if (player->IsCoreligionist(target->GetIndex())) GTEST_SKIP() << "one religion only";
-    EXPECT_EQ(window.WarStabilityCost(target->GetIndex()), 0);
+    EXPECT_EQ(player->GetWarStabilityCost(target->GetIndex()), 0);
     window.RunAction(6, target);
     EXPECT_EQ(ListTexts(window.GetConfirmText()).size(), 1u) << Joined(window.GetConfirmText());
 }
