@@ -276,15 +276,14 @@ CSidebarPanels& CKVPlayer::GetSidebarPanels() {
 }
 
 void CKVPlayer::OnStabilityShareReleased() {
-    constexpr std::int32_t kTreasuryPanel = 13;
     if (panels_ == nullptr) return;
-    if (auto* treasury = dynamic_cast<CTreasuryWindow*>(panels_->Get(kTreasuryPanel))) treasury->ReleaseStabilityShare();
+    if (auto* treasury = dynamic_cast<CTreasuryWindow*>(panels_->Get(kPanelTreasury))) treasury->ReleaseStabilityShare();
 }
 
-std::int32_t CKVPlayer::GetShownSidebarPanel() const { return panels_ != nullptr ? panels_->GetShownNumber() : 0; }
+std::int32_t CKVPlayer::GetShownSidebarPanel() const { return panels_ != nullptr ? panels_->GetShownNumber() : kPanelNone; }
 
 std::int32_t CKVPlayer::GetPreviousSidebarPanel() const {
-    return panels_ != nullptr ? panels_->GetPreviousNumber() : 0;
+    return panels_ != nullptr ? panels_->GetPreviousNumber() : kPanelNone;
 }
 
 int CKVPlayer::ShowSidebarPanel(std::int32_t panel) {
@@ -296,18 +295,18 @@ int CKVPlayer::ShowSidebarPanel(std::int32_t panel) {
     CInterface* root = GetInterface();
     menuOpenMark_ = root != nullptr && root->GetSlot(InterfaceSlot::kRightClickMenu) != nullptr ? 1 : 0;
     CSidebarPanels& panels = GetSidebarPanels();
-    if (panel == 0) {
+    if (panel == kPanelNone) {
         const CProvince* selected =
             HasProvinceArray() ? GetProvince(CGameMapBase::GetSelectedProvince()) : nullptr;
         if (selected == nullptr || !selected->IsRiver()) {
             SetStatusTitle(" ");
             SetStatusInfo(" ");
             switch (GetCurrentMapMode()) {
-                case 2: ShowSidebarPanel(17); break;
+                case 2: ShowSidebarPanel(kPanelGoods); break;
                 case 3:
                 case 9:
-                case 10: ShowSidebarPanel(10); break;
-                case 5: ShowSidebarPanel(2); break;
+                case 10: ShowSidebarPanel(kPanelProvince); break;
+                case 5: ShowSidebarPanel(kPanelDiplomacy); break;
                 case 8:
                     if (HasProvinceArray()) SetMapMode(GetIndex(), kMapModeTerrain);
                     break;
@@ -321,7 +320,7 @@ int CKVPlayer::ShowSidebarPanel(std::int32_t panel) {
     PlaceInterfaceButtons();
     panels.Show(panel, !selection_->IsEmpty());
     const std::int32_t shown = panels.GetShownNumber();
-    if (shown != 3 && shown != 5 && shown != 6 && shown != 7 && shown != 8) DeselectAll();
+    if (shown != kPanelArmy && shown != kPanelLandBattle && shown != kPanelSiege && shown != kPanelNavalBattle && shown != kPanelNavy) DeselectAll();
     return 0;
 }
 
@@ -360,7 +359,7 @@ void CKVPlayer::UpdateButtonStates() {
     EnableButton(set, 64);
     EnableButton(set, 65);
     const std::int32_t shown = GetShownSidebarPanel();
-    if (shown != 4) cotOnShow_ = CGameMapBase::GetSelectedProvince();
+    if (shown != kPanelCot) cotOnShow_ = CGameMapBase::GetSelectedProvince();
     for (std::int32_t id : {42, 41, 40}) EnableButton(set, id);
     EnableButton(set, 6);
     if (CGameMapBase::GetZoomShift() == 0) DisableInterfaceButton(set, 6);
@@ -372,15 +371,15 @@ void CKVPlayer::UpdateButtonStates() {
         case 20: DisableInterfaceButton(set, 67); break;
         case 22: DisableInterfaceButton(set, 68); break;
         case 23: DisableInterfaceButton(set, 69); break;
-        case 4:
+        case kPanelCot:
         case 15: DisableInterfaceButton(set, 41); break;
         case 2: DisableInterfaceButton(set, 40); break;
         case 14: DisableInterfaceButton(set, 42); break;
         default: break;
     }
-    if (shown == 16)
+    if (shown == kPanelPeaceOffer)
         for (std::int32_t id : {42, 41, 40, 64, 65, 66, 67, 68, 69, 79}) DisableInterfaceButton(set, id);
-    const bool mapModesOff = shown == 2 || shown == 4 || shown == 14 || shown == 15 || shown == 16;
+    const bool mapModesOff = shown == kPanelDiplomacy || shown == kPanelCot || shown == kPanelColonist || shown == kPanelMerchant || shown == kPanelPeaceOffer;
     for (std::int32_t id = kButtonMapModeGoods; id <= kButtonMapModeRevoltRisk; ++id) {
         if (mapModesOff)
             DisableInterfaceButton(set, id);
@@ -530,7 +529,7 @@ int CKVPlayer::HandleEvent(CKVEvent* event) {
     // panel that did not is covered here.
     if (answer == 0 && type == _CKVEVT_MOUSERBUP_) {
         const std::int32_t shown = GetShownSidebarPanel();
-        if (shown == 3 || shown == 5 || shown == 6 || shown == 7 || shown == 8) answer = HandleMoveOrder(event);
+        if (shown == kPanelArmy || shown == kPanelLandBattle || shown == kPanelSiege || shown == kPanelNavalBattle || shown == kPanelNavy) answer = HandleMoveOrder(event);
     }
     if (answer == 0) {
         switch (type) {

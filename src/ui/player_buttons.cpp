@@ -44,7 +44,7 @@ constexpr ButtonPlace kPlayerButtonsButtonPlaces[] = {
     {57, 186, 486}, {71, 10000, 10000}, {72, 10000, 10000}};
 
 // The panels a map-mode button closes first: diplomacy and goods.
-bool ShowsDiplomacyOrGoods(std::int32_t shown) { return shown == 2 || shown == 17; }
+bool ShowsDiplomacyOrGoods(std::int32_t shown) { return shown == kPanelDiplomacy || shown == kPanelGoods; }
 
 }  // namespace
 
@@ -67,25 +67,25 @@ void CKVPlayer::OnButton(std::int32_t id) {
         case 7: CGameMapBase::ZoomMapOut(); break;
         case 40:
             panelButtonFlag_ = 0;
-            ShowSidebarPanel(2);
+            ShowSidebarPanel(kPanelDiplomacy);
             break;
         case 41: {
             panelButtonFlag_ = 0;
             const CProvince* capitalProvince = GetCapitalProvince();
             const CKVCOT* cot = capitalProvince != nullptr ? capitalProvince->GetCOT() : nullptr;
             cotOnShow_ = cot != nullptr ? cot->GetLocation() : 0;
-            ShowSidebarPanel(4);
+            ShowSidebarPanel(kPanelCot);
             break;
         }
         case 42:
             panelButtonFlag_ = 0;
-            ShowSidebarPanel(14);
+            ShowSidebarPanel(kPanelColonist);
             break;
         case 43:
             if (GetCurrentMapMode() == 7) mapToggles_[4] = mapToggles_[3] != 0 ? !mapToggles_[4] : 0;
             panelButtonFlag_ = 0;
             mapToggles_[3] = mapToggles_[4] != 1 ? 1 : 0;
-            ShowSidebarPanel(26);
+            ShowSidebarPanel(kPanelMissionary);
             break;
         case 47:
             // The options button opens the game menu (one at a time).
@@ -97,7 +97,7 @@ void CKVPlayer::OnButton(std::int32_t id) {
         case 58: ApplyMapModeTail(3); break;
         case 59: TogglePoliticalMap(); break;
         case 60:
-            if (ShowsDiplomacyOrGoods(shown)) ShowSidebarPanel(0);
+            if (ShowsDiplomacyOrGoods(shown)) ShowSidebarPanel(kPanelNone);
             if (HasProvinceArray()) SetMapMode(GetIndex(), 1);
             panelButtonFlag_ = 0;
             if (set != nullptr) HideInterfaceButtons(*set);
@@ -106,7 +106,7 @@ void CKVPlayer::OnButton(std::int32_t id) {
             break;
         case 61:
         case 62:
-            if (ShowsDiplomacyOrGoods(shown)) ShowSidebarPanel(0);
+            if (ShowsDiplomacyOrGoods(shown)) ShowSidebarPanel(kPanelNone);
             ApplyMapModeTail(id == 61 ? 9 : 10);
             break;
         case 64: ShowSidebarPanel(21); break;
@@ -128,17 +128,17 @@ void CKVPlayer::OnButton(std::int32_t id) {
         }
         case 75:
             CGameMapBase::SelectMapProvince(menuProvince_);
-            ShowSidebarPanel(10);
+            ShowSidebarPanel(kPanelProvince);
             break;
         case 76:
         case 83:
             CGameMapBase::SelectMapProvince(menuProvince_);
-            ShowSidebarPanel(9);
+            ShowSidebarPanel(kPanelOwnProvince);
             break;
         case 77: SendColonist(menuProvince_); break;
         case 78: SendTrader(menuProvince_); break;
         case 79: {
-            ShowSidebarPanel(21);
+            ShowSidebarPanel(kPanelCountry);
             const CProvince* province = GetProvince(menuProvince_);
             std::int32_t country = province != nullptr && province->GetOwner() != nullptr
                                        ? province->GetOwner()->GetIndex()
@@ -146,15 +146,15 @@ void CKVPlayer::OnButton(std::int32_t id) {
             // A country index stored in the button is checked before use.
             if (value != 0 && GetCountryByIndex(value) != nullptr) country = value;
             if (panels_ != nullptr)
-                if (auto* window = dynamic_cast<CCountryWindow*>(panels_->Get(21))) window->SetCountry(country);
+                if (auto* window = dynamic_cast<CCountryWindow*>(panels_->Get(kPanelCountry))) window->SetCountry(country);
             break;
         }
         case 80:
-            if (shown == 2 && value != 0)
+            if (shown == kPanelDiplomacy && value != 0)
                 if (const CKVCountry* country = GetCountryByIndex(value); country != nullptr && country->capital != 0)
                     menuProvince_ = country->capital;
             CGameMapBase::SelectMapProvince(menuProvince_);
-            ShowSidebarPanel(2);
+            ShowSidebarPanel(kPanelDiplomacy);
             break;
         case 81:
         case 82: {
@@ -200,7 +200,7 @@ void CKVPlayer::OnButton(std::int32_t id) {
             CGameMapBase::SelectMapProvince(menuProvince_);
             const CProvince* selected = GetProvince(CGameMapBase::GetSelectedProvince());
             focusCountry_ = selected != nullptr ? selected->GetOwner() : nullptr;
-            ShowSidebarPanel(19);
+            ShowSidebarPanel(kPanelLoans);
             break;
         }
         case 92:
@@ -225,7 +225,7 @@ void CKVPlayer::ApplyMapModeTail(std::int32_t mode) {
     PlaceInterfaceButtons();
     if (CGameMapBase::GetSelectedProvince() == 0 && capital != 0) CGameMapBase::SelectMapProvince(capital);
     RequestMapRefresh();
-    ShowSidebarPanel(10);
+    ShowSidebarPanel(kPanelProvince);
 }
 
 void CKVPlayer::SetUpMapToggles(std::int32_t mapMode) {
@@ -239,11 +239,11 @@ void CKVPlayer::TogglePoliticalMap() {
     if (GetCurrentMapMode() == 0) mapToggles_[1] = mapToggles_[0] != 0 ? !mapToggles_[1] : 0;
     const std::int32_t shown = GetShownSidebarPanel();
     if (mapToggles_[1] == 1) {
-        if (shown == 2 || shown == 17 || shown == 26) ShowSidebarPanel(0);
+        if (shown == kPanelDiplomacy || shown == kPanelGoods || shown == kPanelMissionary) ShowSidebarPanel(kPanelNone);
         mapToggles_[0] = 0;
     } else {
-        for (std::int32_t panel : {2, 17, 26, 3, 5, 6, 7, 8})
-            if (shown == panel) ShowSidebarPanel(0);
+        for (std::int32_t panel : {kPanelDiplomacy, kPanelGoods, kPanelMissionary, kPanelArmy, kPanelLandBattle, kPanelSiege, kPanelNavalBattle, kPanelNavy})
+            if (shown == panel) ShowSidebarPanel(kPanelNone);
         mapToggles_[0] = 1;
     }
     if (HasProvinceArray()) SetMapMode(GetIndex(), 0);

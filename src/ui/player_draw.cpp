@@ -103,7 +103,7 @@ void CKVPlayer::DrawHandedOn(std::int32_t pass) {
             // selected while the army panel shows, draw their pictures.
             if ((CGameMapBase::GetMapModeFeatureFlags() & 1) != 0) {
                 CKVUnitList aboard;
-                const bool armyPanel = GetShownSidebarPanel() == 3;
+                const bool armyPanel = GetShownSidebarPanel() == kPanelArmy;
                 units.ForEach([&](CKVUnit* unit) {
                     const auto* army = dynamic_cast<CKVLandUnit*>(unit);
                     if (army == nullptr || army->carrier == nullptr) return;

@@ -445,12 +445,12 @@ void CKVPlayer::CarryOutConfirmedAction(std::int32_t value, std::int32_t kind) {
                 node = next;
             }
             DeselectAll();
-            ShowSidebarPanel(0);
+            ShowSidebarPanel(kPanelNone);
             break;
         }
         case 4:
             SendReqChangeReligion(chosenReligion_, 0);
-            ShowSidebarPanel(0);
+            ShowSidebarPanel(kPanelNone);
             break;
         case 5:
             if (province) SendReqStartBuildImprovement(value, 2);

@@ -63,26 +63,9 @@ constexpr std::uint32_t kPicturesPickable = 16;
 constexpr std::uint32_t kTradeMarkersShown = 0x2000;
 constexpr std::uint32_t kOwnerSymbolsShown = 0x100000;
 
-// Panels.
-constexpr std::int32_t kPanelSeaZone = 1;
-constexpr std::int32_t kPanelDiplomacy = 2;
-constexpr std::int32_t kPanelArmy = 3;
-constexpr std::int32_t kPanelCot = 4;
-constexpr std::int32_t kPanelLandBattle = 5;
-constexpr std::int32_t kPanelSiege = 6;
-constexpr std::int32_t kPanelNavalBattle = 7;
-constexpr std::int32_t kPanelNavy = 8;
-constexpr std::int32_t kPanelOwnProvince = 9;
-constexpr std::int32_t kPanelProvince = 10;
-constexpr std::int32_t kMapPanelBuyArmy = 11;
-constexpr std::int32_t kMapPanelBuyNavy = 12;
-constexpr std::int32_t kPanelColonist = 14;
-constexpr std::int32_t kPanelMerchant = 15;
-constexpr std::int32_t kPanelGoods = 17;
 // The goods map modes: the goods on the market, and each province's goods.
 constexpr std::int32_t kMapModeGoodsMarket = 2;
 constexpr std::int32_t kMapModeGoods = 3;
-constexpr std::int32_t kPanelCountry = 21;
 
 // Keys.
 constexpr std::int32_t kKeyHome = 16;
@@ -279,12 +262,12 @@ void CKVPlayer::ShowSelectionPanel() {
     for (auto* node = selection_->GetHead(); node != nullptr && first == nullptr; node = node->next)
         if (!node->deleted && Alive(node->item)) first = node->item;
     if (first == nullptr) {
-        ShowSidebarPanel(0);
+        ShowSidebarPanel(kPanelNone);
         return;
     }
     const CKVCombat* combat = first->battle != nullptr ? first->battle : first->siege;
     const bool active = CombatActive(combat);
-    std::int32_t panel = 0;
+    std::int32_t panel = kPanelNone;
     if (first->IsNavalUnit()) {
         panel = active && first->IsInCombat() ? kPanelNavalBattle : kPanelNavy;
     } else if (first->siege != nullptr && (first->siege->kind == kCombatCover || first->siege->kind == kCombatSiege)) {
@@ -548,7 +531,7 @@ int CKVPlayer::HandleDoubleClick(CKVEvent* event) {
     const std::int32_t port = provinceUnderCursor_;
     if (OwnerOf(port) != this || !CanBuildFleet(port, 0, 0, 0)) return kEventNotTaken;
     CGameMapBase::SelectMapProvince(port);
-    ShowSidebarPanel(kMapPanelBuyNavy);
+    ShowSidebarPanel(kPanelBuyNavy);
     return kEventTaken;
 }
 
@@ -578,7 +561,7 @@ int CKVPlayer::HandleLeftRelease(CKVEvent* event) {
             if (HasProvinceArray()) SetMapMode(GetIndex(), onGoods ? kMapModeGoodsMarket : kMapModeGoods);
         }
     }
-    if (GetShownSidebarPanel() == kPanelGoods) return 0;
+    if (GetShownSidebarPanel() == kPanelGoods) return kEventNotTaken;
     if (mode == 5) {
         const Point at = CGameMapBase::ScreenToMapPoint(x, y);
         const std::int32_t id = CGameMapBase::GetProvinceAtMapPoint(at.x, at.y);
@@ -664,7 +647,7 @@ void CKVPlayer::ClickAt(std::int32_t x, std::int32_t y, bool& ended, int& answer
         case 7:
         case 8: {
             const std::int32_t id = provinceUnderCursor_;
-            if (GetShownSidebarPanel() == kMapPanelBuyArmy && CGameMapBase::GetSelectedProvince() == id) return;
+            if (GetShownSidebarPanel() == kPanelBuyArmy && CGameMapBase::GetSelectedProvince() == id) return;
             PlayMapSound(0);
             CGameMapBase::SelectMapProvince(id);
             if (diplomacy) return;
@@ -711,7 +694,7 @@ void CKVPlayer::ClickAt(std::int32_t x, std::int32_t y, bool& ended, int& answer
                 CGameMapBase::SelectMapProvince(id);
                 if (diplomacy) return;
                 if (OwnerOf(id) == this && CanBuildFleet(id, 0, 0, 0))
-                    ShowSidebarPanel(kMapPanelBuyNavy);
+                    ShowSidebarPanel(kPanelBuyNavy);
                 else
                     ShowSidebarPanel(province->GetController() == this ? kPanelOwnProvince : kPanelProvince);
                 return;
@@ -726,7 +709,7 @@ void CKVPlayer::ClickAt(std::int32_t x, std::int32_t y, bool& ended, int& answer
             PlayMapSound(0);
             CGameMapBase::SelectMapProvince(provinceUnderCursor_);
             const CProvince* zone = MapProvince(provinceUnderCursor_);
-            if (!diplomacy && zone != nullptr && !zone->IsRiver()) ShowSidebarPanel(kPanelSeaZone);
+            if (!diplomacy && zone != nullptr && !zone->IsRiver()) ShowSidebarPanel(kPanelSea);
             return;
         }
         case 12:

@@ -196,9 +196,9 @@ int CKVPlayer::HandleNotifierClick(CKVEvent* event, bool& acted) {
         acted = true;
     } else if (clicked(kWar) && press(40, 2)) {
         acted = true;
-    } else if (clicked(kPolicy) && shown != 25) {
-        ShowSidebarPanel(0);
-        ShowSidebarPanel(25);
+    } else if (clicked(kPolicy) && shown != kPanelDomesticPolicy) {
+        ShowSidebarPanel(kPanelNone);
+        ShowSidebarPanel(kPanelDomesticPolicy);
         acted = true;
     } else if (clicked(kLowMaintenance) || clicked(kHighMaintenance)) {
         const float land = landmaintenance;
@@ -212,8 +212,8 @@ int CKVPlayer::HandleNotifierClick(CKVEvent* event, bool& acted) {
                     if (!node->deleted && IsMapProvinceId(node->item)) first = node->item;
         if (first != 0) {
             CGameMapBase::SelectMapProvince(first);
-            ShowSidebarPanel(0);
-            ShowSidebarPanel(9);
+            ShowSidebarPanel(kPanelNone);
+            ShowSidebarPanel(kPanelOwnProvince);
             const Point centre = CGameMapBase::GetProvinceCentre(first);
             CGameMapBase::SetMapViewCentre(centre.x, centre.y);
             CGameMapBase::SetFullRedraw(true);
@@ -230,9 +230,9 @@ int CKVPlayer::HandleNotifierClick(CKVEvent* event, bool& acted) {
         if (first != nullptr) {
             if (!selection_->IsEmpty()) DeselectAll();
             // Panel 0 first: showing it empties the selection.
-            ShowSidebarPanel(0);
+            ShowSidebarPanel(kPanelNone);
             AddToSelection(first);
-            ShowSidebarPanel(fleets ? 8 : 3);
+            ShowSidebarPanel(fleets ? kPanelNavy : kPanelArmy);
             if (IsMapProvinceId(first->location)) {
                 const Point centre = CGameMapBase::GetProvinceCentre(first->location);
                 CGameMapBase::SetMapViewCentre(centre.x, centre.y);

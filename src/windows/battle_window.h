@@ -27,11 +27,6 @@ class CKVUnitList;
 class CUnitSprite;
 
 // The side-bar panel numbers of the unit and combat panels.
-inline constexpr std::int32_t kArmyPanel = 3;
-inline constexpr std::int32_t kLandBattlePanel = 5;
-inline constexpr std::int32_t kSiegePanel = 6;
-inline constexpr std::int32_t kNavalBattlePanel = 7;
-inline constexpr std::int32_t kNavyPanel = 8;
 
 // The panel that fits a selection by its first unit: 0 without one; the
 // siege panel when it besieges in a full siege or covers a siege; the naval

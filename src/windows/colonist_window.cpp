@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr std::int32_t kEmptyPanel = 0;
 constexpr std::int32_t kColonistEscapeHotkey = 14;
 constexpr std::int32_t kColonistColumn = 178;
 constexpr std::int32_t kTraderColumn = 136;
@@ -402,7 +401,7 @@ int CColonistWindow::HandleEvent(CKVEvent* event) {
     // 1.
     int answer = back_->HandleEvent(event);
     if (TakeClick(*back_)) {
-        ShowPlayerPanel(player, kEmptyPanel);
+        ShowPlayerPanel(player, kPanelNone);
         return kEventTaken;
     }
     if (answer != 0) return answer;
@@ -412,14 +411,14 @@ int CColonistWindow::HandleEvent(CKVEvent* event) {
         answer = sendColonist_->HandleEvent(event);
         if (TakeClick(*sendColonist_)) {
             player->SendColonist(target_);
-            ShowPlayerPanel(player, kEmptyPanel);
+            ShowPlayerPanel(player, kPanelNone);
             return kEventTaken;
         }
         if (answer != 0) return answer;
         answer = sendTrader_->HandleEvent(event);
         if (TakeClick(*sendTrader_)) {
             player->SendTrader(target_);
-            ShowPlayerPanel(player, kEmptyPanel);
+            ShowPlayerPanel(player, kPanelNone);
             return kEventTaken;
         }
         if (answer != 0) return answer;

@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr std::int32_t kCotWindowEmptyPanel = 0;
 constexpr std::int32_t kMerchantAction = 2;
 constexpr std::int32_t kCotWindowEscapeHotkey = 14;
 constexpr std::int32_t kAllPlaces = 20;
@@ -249,7 +248,7 @@ void CCoTWindow::Refresh() {
     // 5.
     if (CentreOf(player->GetCotOnShow()) == nullptr) player->SetCotOnShow(player->capital);
     if (CentreOf(player->GetCotOnShow()) == nullptr) {
-        ShowPlayerPanel(player, kCotWindowEmptyPanel);
+        ShowPlayerPanel(player, kPanelNone);
         return;
     }
     ShowCentreOfTrade(player->GetCotOnShow());
@@ -410,7 +409,7 @@ int CCoTWindow::HandleCentreEvent(CKVEvent* event) {
         // 1.1, 1.2.
         int answer = back_->HandleEvent(event);
         if (CotWindowTakeClick(*back_)) {
-            ShowPlayerPanel(player, kCotWindowEmptyPanel);
+            ShowPlayerPanel(player, kPanelNone);
             return answer != 0 ? answer : kEventTaken;
         }
         if (answer == 0) answer = toggle_->HandleEvent(event);
@@ -683,7 +682,7 @@ int CMerchantWindow::HandleEvent(CKVEvent* event) {
     if (CotWindowTakeClick(*cancel_)) {
         cancel_->state = 0;
         cancel_->ShowPlain();
-        ShowPlayerPanel(player, kCotWindowEmptyPanel);
+        ShowPlayerPanel(player, kPanelNone);
         return kEventTaken;
     }
     if (answer != 0) return answer;

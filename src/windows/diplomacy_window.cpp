@@ -499,12 +499,12 @@ void CDiplomacyWindow::RunAction(std::int32_t code, CKVCountry* country) {
     const std::int32_t result = confirmed ? RunConfirmed(code, country) : RunImmediate(code, country);
     // 3.
     if (player->WasPanelShownFromMenu() && code == 6 && confirmed) {
-        player->ShowSidebarPanel(0);
+        player->ShowSidebarPanel(kPanelNone);
         return;
     }
     if (code != 5 && GetTarget() != nullptr) BuildActionMenu(country);
     // 4.
-    if (result != 0) player->ShowSidebarPanel(result);
+    if (result != kPanelNone) player->ShowSidebarPanel(result);
 }
 
 std::int32_t CDiplomacyWindow::RunImmediate(std::int32_t code, CKVCountry* target) {
@@ -520,9 +520,9 @@ std::int32_t CDiplomacyWindow::RunImmediate(std::int32_t code, CKVCountry* targe
         case 11:
         case 12:
             storedAlliance_ = FindActionAlliance(code, *target);
-            if (storedAlliance_ == kNullID) return 0;
+            if (storedAlliance_ == kNullID) return kPanelNone;
             OpenConfirmation(code, target);
-            return 0;
+            return kPanelNone;
         case 7: return 16;
         case 17: return 19;
         case 14: return 0;
@@ -551,9 +551,9 @@ std::int32_t CDiplomacyWindow::RunImmediate(std::int32_t code, CKVCountry* targe
         case 27: player->SendCancelMilitaryAccess(t); break;
         case 28: player->SendCancelTradeAgreement(t); break;
         case 29: player->SendOfferTradeAgreement(t); break;
-        default: return 0;
+        default: return kPanelNone;
     }
-    return 2;
+    return kPanelDiplomacy;
 }
 
 std::int32_t CDiplomacyWindow::RunConfirmed(std::int32_t code, CKVCountry* target) {
@@ -563,7 +563,7 @@ std::int32_t CDiplomacyWindow::RunConfirmed(std::int32_t code, CKVCountry* targe
     const bool allianceAction = code == 8 || code == 10 || code == 11 || code == 12;
     if (allianceAction && FindListedAlliance(storedAlliance_) == nullptr) {
         MOD_LOG("Diplomacy: the alliance of action %d is gone; nothing is sent\n", static_cast<int>(code));
-        return 2;
+        return kPanelDiplomacy;
     }
     switch (code) {
         case 6: SendReqSetupWar(player->GetIndex(), t); break;
@@ -595,7 +595,7 @@ std::int32_t CDiplomacyWindow::RunConfirmed(std::int32_t code, CKVCountry* targe
         case 16: player->SendReqRefusetrade(t); break;
         default: break;
     }
-    return 2;
+    return kPanelDiplomacy;
 }
 
 // ---- The confirmation ------------------------------------------------------------------------
@@ -857,7 +857,7 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
     if (mode_ == kNormal) {
         back_->HandleEvent(event);
         if (DiplomacyWindowTakeClick(*back_)) {
-            ShowPlayerPanel(player, 0);
+            ShowPlayerPanel(player, kPanelNone);
             return kEventTaken;
         }
     }
@@ -918,7 +918,7 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
         cancel_->HandleEvent(event);
         if (DiplomacyWindowTakeClick(*cancel_)) {
             if (player->WasPanelShownFromMenu()) {
-                ShowPlayerPanel(player, 0);
+                ShowPlayerPanel(player, kPanelNone);
             } else {
                 CloseConfirmation();
                 Place();

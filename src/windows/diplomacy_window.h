@@ -72,7 +72,7 @@ class CDiplomacyWindow : public CInformationWindow {
 public:
     enum View : std::int32_t { kAllianceView = 0, kRelationView = 1 };
     enum Mode : std::int32_t { kNormal = 0, kConfirming = 1 };
-    static constexpr std::int32_t kPanel = 2;
+    static constexpr std::int32_t kPanel = kPanelDiplomacy;
     static constexpr std::int32_t kMenuWidth = 148;
     static constexpr std::size_t kTextSize = 8192;
 

@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr std::int32_t kGoodsWindowEmptyPanel = 0;
-constexpr std::int32_t kProvincePanel = 10;
 constexpr std::int32_t kLabelX = 26;
 constexpr std::int32_t kValueX = 194;
 
@@ -208,7 +206,7 @@ int CGoodsWindow::HandleMapClick(std::int32_t x, std::int32_t y) {
     } else {
         // Hiding this panel gives the map the mode saved at its showing;
         // the province mode comes after.
-        ShowPlayerPanel(player, kProvincePanel);
+        ShowPlayerPanel(player, kPanelProvince);
         SetMapMode(player->GetIndex(), kProvinceMapMode);
     }
     return kEventTaken;
@@ -222,7 +220,7 @@ int CGoodsWindow::HandleEvent(CKVEvent* event) {
     // 1.
     const int answer = back_->HandleEvent(event);
     if (GoodsWindowTakeClick(*back_)) {
-        ShowPlayerPanel(player, kGoodsWindowEmptyPanel);
+        ShowPlayerPanel(player, kPanelNone);
         return answer != 0 ? answer : kEventTaken;
     }
     if (answer != 0) return answer;

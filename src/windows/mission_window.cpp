@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr std::int32_t kMissionWindowEmptyPanel = 0;
 constexpr std::int32_t kMissionWindowEscapeHotkey = 14;
 constexpr std::int32_t kEnterHotkey = 13;
 
@@ -183,7 +182,7 @@ int CMissionWindow::HandleEvent(CKVEvent* event) {
     // 1.
     int answer = back_->HandleEvent(event);
     if (MissionWindowTakeClick(*back_)) {
-        ShowPlayerPanel(player, kMissionWindowEmptyPanel);
+        ShowPlayerPanel(player, kPanelNone);
         return kEventTaken;
     }
     if (answer != 0) return answer;

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr std::int32_t kMissionaryWindowEmptyPanel = 0;
 constexpr std::int32_t kEscapeHotkey = 14;
 constexpr std::int32_t kMissionaryType = 11;
 constexpr std::int32_t kMissionaryAction = 26;
@@ -208,7 +207,7 @@ int CMissionaryWindow::HandleEvent(CKVEvent* event) {
     // 1.
     int answer = back_->HandleEvent(event);
     if (MissionaryTakeClick(*back_)) {
-        ShowPlayerPanel(player, kMissionaryWindowEmptyPanel);
+        ShowPlayerPanel(player, kPanelNone);
         return kEventTaken;
     }
     if (answer != 0) return answer;
@@ -219,7 +218,7 @@ int CMissionaryWindow::HandleEvent(CKVEvent* event) {
         answer = send_->HandleEvent(event);
         if (MissionaryTakeClick(*send_)) {
             player->SendMissionary(target_);
-            ShowPlayerPanel(player, kMissionaryWindowEmptyPanel);
+            ShowPlayerPanel(player, kPanelNone);
             return kEventTaken;
         }
         if (answer != 0) return answer;

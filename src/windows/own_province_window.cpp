@@ -675,18 +675,18 @@ int CProvinceWindow::HandleEvent(CKVEvent* event) {
     const std::int32_t id = province->GetId();
     // 1-3. What this window does not show goes to its own panel.
     if (province->IsRiver()) {
-        ShowPlayerPanel(player, 0);
+        ShowPlayerPanel(player, kPanelNone);
         return kEventNotTaken;
     }
     const CKVCity* city = province->GetCity();
     if (city != nullptr && city->IsBesieged()) {
         if (!player->GetSelection().IsEmpty()) player->GetSelection().DeselectAll();
-        ShowPlayerPanel(player, 6);
+        ShowPlayerPanel(player, kPanelSiege);
         return kEventNotTaken;
     }
     // Land without owner has no controller and stays here.
     if (province->GetController() != nullptr && province->GetController() != player) {
-        ShowPlayerPanel(player, 10);
+        ShowPlayerPanel(player, kPanelProvince);
         return kEventNotTaken;
     }
     const bool input = dynamic_cast<CKVInputEvent*>(event) != nullptr;
@@ -699,7 +699,7 @@ int CProvinceWindow::HandleEvent(CKVEvent* event) {
     if (event->GetType() == _CKVEVT_MOUSELBUP_) {
         const auto& record = static_cast<CKVInputEvent*>(event)->GetRecord();
         if (goods_.HitTest(record.x, record.y)) {
-            ShowPlayerPanel(player, 17);
+            ShowPlayerPanel(player, kPanelGoods);
             return kEventTaken;
         }
     }
@@ -707,7 +707,7 @@ int CProvinceWindow::HandleEvent(CKVEvent* event) {
     UpdateBuildButtons();
     // 5.3 A double click on a city of the player's opens the army purchase.
     if (event->GetType() == _CKVEVT_MOUSELBDOUBLECLICK_ && CanBuildArmyHere(id)) {
-        ShowPlayerPanel(player, 11);
+        ShowPlayerPanel(player, kPanelBuyArmy);
         return kEventTaken;
     }
     // 5.4 The town's buttons, last entry first.
@@ -752,7 +752,7 @@ void CProvinceWindow::OnButton(std::int32_t buttonId) {
             return;
         case kBuildArmy: selectAndShow(11); return;
         case kBuildNavy: selectAndShow(12); return;
-        case kChurch: ShowPlayerPanel(player, 10); return;
+        case kChurch: ShowPlayerPanel(player, kPanelProvince); return;
         case kBuildBailiff:
             selectAndShow(kPanel);
             AskImprovementConfirmation(*player, CGameMapBase::GetSelectedProvince(), kConfirmBailiff);

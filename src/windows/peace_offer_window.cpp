@@ -194,7 +194,7 @@ bool CPeaceOfferWindow::SetUpWar() {
     CKVPlayer& player = *GetOwner();
     CKVWar* war = player.diplomacy != nullptr ? ResolveWar(player.diplomacy->FindWarIdentityWith(enemy_)) : nullptr;
     if (war == nullptr || war->Attackers() == nullptr || war->Defenders() == nullptr) {
-        ShowPlayerPanel(&player, 2);
+        ShowPlayerPanel(&player, kPanelDiplomacy);
         return false;
     }
     war_ = war->GetIdentity();
@@ -356,7 +356,7 @@ void CPeaceOfferWindow::Refresh() {
 
 void CPeaceOfferWindow::OnHide() { offer_ = std::make_unique<CKVPeaceOffer>(); }
 
-void CPeaceOfferWindow::Leave() { ShowPlayerPanel(GetOwner(), GetOwner()->WasPanelShownFromMenu() ? 0 : 2); }
+void CPeaceOfferWindow::Leave() { ShowPlayerPanel(GetOwner(), GetOwner()->WasPanelShownFromMenu() ? kPanelNone : kPanelDiplomacy); }
 
 void CPeaceOfferWindow::PressCancel() {
     if (page_ == kAnnexationPage) {
@@ -569,14 +569,14 @@ void CPeaceOfferWindow::SendOffer() {
 
 bool CPeaceOfferWindow::CheckWar() {
     if (PeaceOfferCountry(enemy_) == nullptr) {
-        ShowPlayerPanel(GetOwner(), 0);
+        ShowPlayerPanel(GetOwner(), kPanelNone);
         return false;
     }
     const CKVAlliance* mine = PlayerSide();
     const CKVAlliance* theirs = EnemySide();
     if (War() == nullptr || mine == nullptr || theirs == nullptr || mine->members.IsEmpty() ||
         theirs->members.IsEmpty()) {
-        ShowPlayerPanel(GetOwner(), 2);
+        ShowPlayerPanel(GetOwner(), kPanelDiplomacy);
         return false;
     }
     return true;

@@ -179,7 +179,7 @@ void CHProvinceWindow::Refresh() {
     // 1. Land without owner is the own-province panel's, water the sea
     // window's.
     if (province->GetOwner() == nullptr) {
-        ShowPlayerPanel(player, province->IsRiver() ? 0 : province->IsLand() ? 9 : 1);
+        ShowPlayerPanel(player, province->IsRiver() ? kPanelNone : province->IsLand() ? kPanelOwnProvince : kPanelSea);
         return;
     }
     const CKVCountry* owner = province->GetOwner();
@@ -358,10 +358,10 @@ void CHProvinceWindow::GoBack(std::int32_t id) {
     const CProvince* province = GetProvince(id);
     std::int32_t panel = previous;
     if (previous == kPanel) {
-        panel = 0;
-    } else if (previous == 9) {
+        panel = kPanelNone;
+    } else if (previous == kPanelOwnProvince) {
         const bool held = province != nullptr && province->GetOwner() == player && province->GetController() == player;
-        panel = held ? 9 : 0;
+        panel = held ? kPanelOwnProvince : kPanelNone;
     }
     ShowPlayerPanel(player, panel);
 }
@@ -372,7 +372,7 @@ int CHProvinceWindow::HandleEvent(CKVEvent* event) {
     if (event == nullptr || GetOwner() == nullptr || province == nullptr) return CInformationWindow::HandleEvent(event);
     // 1. Unowned: nothing of this window applies.
     if (province->GetOwner() == nullptr) {
-        if (province->IsRiver()) ShowPlayerPanel(GetOwner(), 0);
+        if (province->IsRiver()) ShowPlayerPanel(GetOwner(), kPanelNone);
         return kEventTaken;
     }
     // 2, 3. The bottom row, then the back button.
@@ -389,7 +389,7 @@ int CHProvinceWindow::HandleEvent(CKVEvent* event) {
         goodsAnswer = goods_.HandleEvent(event);
         if (goods_.state != 0) {
             goods_.Release();
-            ShowPlayerPanel(GetOwner(), 17);
+            ShowPlayerPanel(GetOwner(), kPanelGoods);
             return kEventTaken;
         }
     }
@@ -400,7 +400,7 @@ int CHProvinceWindow::HandleEvent(CKVEvent* event) {
     if (type == _CKVEVT_MOUSELBUP_) {
         const auto& input = static_cast<CKVInputEvent*>(event)->GetRecord();
         if (religion_.HitTest(input.x, input.y)) {
-            ShowPlayerPanel(GetOwner(), 24);
+            ShowPlayerPanel(GetOwner(), kPanelReligion);
             return kEventTaken;
         }
         if (cot_.HitTest(input.x, input.y) && province->GetCOT() != nullptr) {
@@ -419,7 +419,7 @@ int CHProvinceWindow::HandleEvent(CKVEvent* event) {
 void CHProvinceWindow::OnButton(std::int32_t id) {
     if (id == kButtonBurnTradingPost) {
         SendReqDestroyTpost(CGameMapBase::GetSelectedProvince());
-        ShowPlayerPanel(GetOwner(), 0);
+        ShowPlayerPanel(GetOwner(), kPanelNone);
         return;
     }
     CInformationWindow::OnButton(id);

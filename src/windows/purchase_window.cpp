@@ -214,7 +214,7 @@ int CPurchaseWindow::Draw(std::int32_t pass) {
 
 void CPurchaseWindow::OnButton(std::int32_t id) {
     if (id == kButtonOK || id == kButtonCancel) {
-        if (CKVPlayer* player = GetOwner()) player->ShowSidebarPanel(kPanelProvince);
+        if (CKVPlayer* player = GetOwner()) player->ShowSidebarPanel(kPanelOwnProvince);
         return;
     }
     if (id >= kPurchaseFirstEditorButton && id <= kPurchaseLastEditorButton) return;
@@ -366,7 +366,7 @@ int CPurchaseArmyWindow::HandleOwnButtons(CKVEvent* event) {
         CKVPlayer* player = GetOwner();
         if (CKVCountry* mercenaries = MercenaryCountry(); mercenaries != nullptr && player != nullptr) {
             CKVMercenaries::Hire(*mercenaries, player->GetIndex(), GetOrderProvince());
-            player->ShowSidebarPanel(0);
+            player->ShowSidebarPanel(kPanelNone);
         }
         return kEventTaken;
     }

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr std::int32_t kReligionEmptyPanel = 0;
 constexpr std::int32_t kReligionEscapeKey = 14;
 constexpr std::int32_t kConfirmReligionKind = 4;
 constexpr std::int32_t kOffScreen = -1000;
@@ -300,7 +299,7 @@ int CReligionWindow::HandleEvent(CKVEvent* event) {
     if (a == kEventNotTaken) {
         a = close_->HandleEvent(event);
         if (close_->clicked != 0) {
-            ShowPlayerPanel(GetOwner(), kReligionEmptyPanel);
+            ShowPlayerPanel(GetOwner(), kPanelNone);
             return a != kEventNotTaken ? a : kEventTaken;
         }
     }

@@ -179,7 +179,7 @@ int CSeaWindow::HandleEvent(CKVEvent* event) {
     if (event == nullptr || zone == nullptr || GetOwner() == nullptr) return CInformationWindow::HandleEvent(event);
     // 1. Rivers have nothing to show here.
     if (zone->IsRiver()) {
-        ShowPlayerPanel(GetOwner(), 0);
+        ShowPlayerPanel(GetOwner(), kPanelNone);
         return kEventNotTaken;
     }
     // 2.

@@ -321,9 +321,9 @@ void CTreasuryWindow::OnButton(std::int32_t id) {
         case kCloseButton:
         case kCancelButton: {
             if (player == nullptr) return;
-            const bool fromOwnProvince = player->GetSidebarPanels().GetPreviousNumber() == kOwnProvincePanel;
-            player->ShowSidebarPanel(fromOwnProvince && CGameMapBase::GetSelectedProvince() != 0 ? kOwnProvincePanel
-                                                                                                  : kTreasuryEmptyPanel);
+            const bool fromOwnProvince = player->GetSidebarPanels().GetPreviousNumber() == kPanelOwnProvince;
+            player->ShowSidebarPanel(fromOwnProvince && CGameMapBase::GetSelectedProvince() != 0 ? kPanelOwnProvince
+                                                                                                  : kPanelNone);
             return;
         }
         case 27: if (player != nullptr) player->SendBoostLandTech(); return;

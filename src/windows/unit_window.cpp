@@ -1017,7 +1017,7 @@ void CUnitWindow::OnButton(std::int32_t id) {
             const CKVID made = CreateUnitBesideCurrent();
             CKVUnit* unit = UnitInPlay(made);
             const std::int32_t shown = player != nullptr ? player->GetShownSidebarPanel() : -1;
-            if (unit != nullptr && (shown == kArmyPanel || shown == kNavyPanel)) OpenReorganisation(*unit);
+            if (unit != nullptr && (shown == kPanelArmy || shown == kPanelNavy)) OpenReorganisation(*unit);
             return;
         }
         case kReorganiseButton: {

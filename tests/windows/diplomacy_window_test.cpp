@@ -76,7 +76,7 @@ protected:
         SetCurrentDate(GameDate{});
     }
 
-    CDiplomacyWindow& Window() { return *dynamic_cast<CDiplomacyWindow*>(player->GetSidebarPanels().Get(2)); }
+    CDiplomacyWindow& Window() { return *dynamic_cast<CDiplomacyWindow*>(player->GetSidebarPanels().Get(kPanelDiplomacy)); }
 
     // The panel opened with the country's capital selected (its own
     // province for the player).
@@ -84,7 +84,7 @@ protected:
         CDiplomacyWindow& window = Window();
         window.GetRadio().SetSelected(view);
         if (country != nullptr) CGameMapBase::SelectMapProvince(country->capital);
-        player->ShowSidebarPanel(2);
+        player->ShowSidebarPanel(kPanelDiplomacy);
         return window;
     }
 
@@ -276,7 +276,7 @@ TEST_F(DiplomacyWindowTest, AStateGiftAsksTheServerForItsPriceAndTheMenuStays) {
     EXPECT_TRUE(found);
     EXPECT_EQ(window.GetTarget(), target);
     EXPECT_NE(window.GetActionMenu(), nullptr);
-    EXPECT_EQ(player->GetShownSidebarPanel(), 2);
+    EXPECT_EQ(player->GetShownSidebarPanel(), kPanelDiplomacy);
 }
 
 TEST_F(DiplomacyWindowTest, WarAsksFirstAndOKDeclaresItWhileCancelSendsNothing) {
@@ -417,12 +417,12 @@ TEST_F(DiplomacyWindowTest, AnnexationClearsTheTargetAndSelectsOurCapitalPeaceAn
     WarOn(target);
     OpenOn(target, CDiplomacyWindow::kAllianceView);
     window.RunAction(7, target);
-    EXPECT_EQ(player->GetShownSidebarPanel(), 16);
+    EXPECT_EQ(player->GetShownSidebarPanel(), kPanelPeaceOffer);
     ClearDiplomaticLists();
     CKVDiplomacy::RecomputeAllFlags();
     OpenOn(target, CDiplomacyWindow::kAllianceView);
     window.RunAction(17, target);
-    EXPECT_EQ(player->GetShownSidebarPanel(), 19);
+    EXPECT_EQ(player->GetShownSidebarPanel(), kPanelLoans);
 }
 
 TEST_F(DiplomacyWindowTest, PickingOurOwnProvinceClearsTheTargetAndOpeningOnItChoosesNone) {
@@ -464,7 +464,7 @@ TEST_F(DiplomacyWindowTest, ShortcutButtonsRunTheirActionOnTheNextEvent) {
             EXPECT_EQ(window.GetMode(), CDiplomacyWindow::kConfirming);
         }
         if (shortcut.code == 7) {
-            EXPECT_EQ(player->GetShownSidebarPanel(), 16);
+            EXPECT_EQ(player->GetShownSidebarPanel(), kPanelPeaceOffer);
             ClearDiplomaticLists();
             CKVDiplomacy::RecomputeAllFlags();
         }
@@ -564,7 +564,7 @@ TEST_F(DiplomacyWindowTest, ThePointOverTheActionMenuIsOverTheInterface) {
     window.PickCountry(target);
     ASSERT_NE(window.GetActionMenu(), nullptr);
     EXPECT_TRUE(player->IsPointOverInterface(x, y));
-    player->ShowSidebarPanel(0);
+    player->ShowSidebarPanel(kPanelNone);
     EXPECT_FALSE(player->IsPointOverInterface(x, y)) << "hidden, the menu is gone";
 }
 
