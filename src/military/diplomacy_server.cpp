@@ -12,6 +12,7 @@
 #include "country/country.h"
 #include "country/country_creation.h"
 #include "country/diplomacy.h"
+#include "country/diplomatic_actions.h"
 #include "country/event_kinds_diplomacy.h"
 #include "country/event_kinds_economy.h"
 #include "country/war_exits.h"
@@ -420,7 +421,7 @@ void OnRelation(CKVEvent* event) {
     CKVCountry* other = RequestedCountry(*event, r.otherCountry);
     if (actor == nullptr || other == nullptr || !IsRequestFromCountry(*event, {r.country})) return;
     DiscoverCountry(*other, *actor);
-    const float factor = r.action == 18 ? 100.0f : r.action == 19 ? 50.0f : r.action == 20 ? 10.0f : 0.0f;
+    const float factor = r.action == kDipStateGift ? 100.0f : r.action == kDipPersonalGift ? 50.0f : r.action == kDipIntroduction ? 10.0f : 0.0f;
     const std::int32_t skill = actor->GetEffectiveDIP() + RandomBelow(3) - 1;
     const float change = RandomFraction() * factor * static_cast<float>(skill) * 0.33f;
     UseDiplomat(r.country);
