@@ -356,29 +356,29 @@ bool LocalPlayerHasPausingWindow() { return g_pausingWindow.load() != 0; }
 void CKVPlayer::UpdateButtonStates() {
     if (buttons_ == nullptr) return;
     CInterfaceButtonSet& set = *buttons_;
-    EnableButton(set, 64);
-    EnableButton(set, 65);
+    EnableButton(set, kButtonVictoryPoints);
+    EnableButton(set, kButtonMission);
     const std::int32_t shown = GetShownSidebarPanel();
     if (shown != kPanelCot) cotOnShow_ = CGameMapBase::GetSelectedProvince();
-    for (std::int32_t id : {42, 41, 40}) EnableButton(set, id);
-    EnableButton(set, 6);
-    if (CGameMapBase::GetZoomShift() == 0) DisableInterfaceButton(set, 6);
-    EnableButton(set, 7);
-    if (CGameMapBase::GetZoomShift() == 2) DisableInterfaceButton(set, 7);
-    for (std::int32_t id : {67, 68, 69, 66, 79}) EnableButton(set, id);
+    for (std::int32_t id : {kButtonColonist, kButtonMerchant, kButtonDiplomat}) EnableButton(set, id);
+    EnableButton(set, kButtonZoomIn);
+    if (CGameMapBase::GetZoomShift() == 0) DisableInterfaceButton(set, kButtonZoomIn);
+    EnableButton(set, kButtonZoomOut);
+    if (CGameMapBase::GetZoomShift() == 2) DisableInterfaceButton(set, kButtonZoomOut);
+    for (std::int32_t id : {kButtonViewFinancial, kButtonViewLand, kButtonViewNaval, kButtonSetBudget, kButtonViewCountry}) EnableButton(set, id);
     switch (shown) {
-        case 13: DisableInterfaceButton(set, 66); break;
-        case 20: DisableInterfaceButton(set, 67); break;
-        case 22: DisableInterfaceButton(set, 68); break;
-        case 23: DisableInterfaceButton(set, 69); break;
+        case kPanelTreasury: DisableInterfaceButton(set, kButtonSetBudget); break;
+        case kPanelFinancial: DisableInterfaceButton(set, kButtonViewFinancial); break;
+        case kPanelLandTechnology: DisableInterfaceButton(set, kButtonViewLand); break;
+        case kPanelNavalTechnology: DisableInterfaceButton(set, kButtonViewNaval); break;
         case kPanelCot:
-        case 15: DisableInterfaceButton(set, 41); break;
-        case 2: DisableInterfaceButton(set, 40); break;
-        case 14: DisableInterfaceButton(set, 42); break;
+        case kPanelMerchant: DisableInterfaceButton(set, kButtonMerchant); break;
+        case kPanelDiplomacy: DisableInterfaceButton(set, kButtonDiplomat); break;
+        case kPanelColonist: DisableInterfaceButton(set, kButtonColonist); break;
         default: break;
     }
     if (shown == kPanelPeaceOffer)
-        for (std::int32_t id : {42, 41, 40, 64, 65, 66, 67, 68, 69, 79}) DisableInterfaceButton(set, id);
+        for (std::int32_t id : {kButtonColonist, kButtonMerchant, kButtonDiplomat, kButtonVictoryPoints, kButtonMission, kButtonSetBudget, kButtonViewFinancial, kButtonViewLand, kButtonViewNaval, kButtonViewCountry}) DisableInterfaceButton(set, id);
     const bool mapModesOff = shown == kPanelDiplomacy || shown == kPanelCot || shown == kPanelColonist || shown == kPanelMerchant || shown == kPanelPeaceOffer;
     for (std::int32_t id = kButtonMapModeGoods; id <= kButtonMapModeRevoltRisk; ++id) {
         if (mapModesOff)

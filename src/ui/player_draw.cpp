@@ -406,7 +406,7 @@ void CKVPlayer::LoadShield() {
     // A player made before its country has an index has no shield yet: the
     // game's start loads it.
     if (buttons_ == nullptr || GetIndex() <= 0) return;
-    CKVInterfaceBaseBtn* shield = buttons_->Get(64);
+    CKVInterfaceBaseBtn* shield = buttons_->Get(kButtonVictoryPoints);
     if (shield == nullptr) return;
     char path[kPathStringSize];
     FormatPathString(path, "gfx\\map\\shields\\%s\\shield_%s%s.bmp", GetShellSettings().ShieldStyle,

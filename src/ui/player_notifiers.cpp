@@ -185,16 +185,16 @@ int CKVPlayer::HandleNotifierClick(CKVEvent* event, bool& acted) {
         return true;
     };
     const auto military = [&](bool land) {
-        return land ? press(68, 22) || press(69, 23) : press(69, 23);
+        return land ? press(kButtonViewLand, kPanelLandTechnology) || press(kButtonViewNaval, kPanelNavalTechnology) : press(kButtonViewNaval, kPanelNavalTechnology);
     };
-    if ((clicked(kBudget) || clicked(kMaxInvestment)) && press(66, 13)) {
+    if ((clicked(kBudget) || clicked(kMaxInvestment)) && press(kButtonSetBudget, kPanelTreasury)) {
         acted = true;
-    } else if ((clicked(kTruce) || clicked(kCasusBelli)) && press(40, 2)) {
+    } else if ((clicked(kTruce) || clicked(kCasusBelli)) && press(kButtonDiplomat, kPanelDiplomacy)) {
         acted = true;
-    } else if (clicked(kRevolt) && ButtonUsable(set, 62)) {
+    } else if (clicked(kRevolt) && ButtonUsable(set, kButtonMapModeRevoltRisk)) {
         OnButton(62);
         acted = true;
-    } else if (clicked(kWar) && press(40, 2)) {
+    } else if (clicked(kWar) && press(kButtonDiplomat, kPanelDiplomacy)) {
         acted = true;
     } else if (clicked(kPolicy) && shown != kPanelDomesticPolicy) {
         ShowSidebarPanel(kPanelNone);

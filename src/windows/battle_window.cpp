@@ -57,8 +57,6 @@ constexpr std::int32_t kTroopRight = 136;
 constexpr std::int32_t kTroopRowSpans[3][2] = {{209, 237}, {239, 273}, {276, 309}};
 constexpr std::size_t kMaxTerrainName = 64;
 
-constexpr std::int32_t kBattleFirstEditorButton = 96;
-constexpr std::int32_t kBattleLastEditorButton = 101;
 
 std::string BattleInterfacePicture(const char* file) { return GetInterfaceImagePath(file); }
 
@@ -584,7 +582,7 @@ int CSiegeWindow::HandleEvent(CKVEvent* event) {
 }
 
 void CSiegeWindow::OnButton(std::int32_t id) {
-    if (id >= kBattleFirstEditorButton && id <= kBattleLastEditorButton) return;
+    if (IsEditorButton(id)) return;
     CKVUnitList units;
     GetSelection(units);
     CKVUnit* first = units.GetHead() != nullptr ? units.GetHead()->item : nullptr;

@@ -169,9 +169,9 @@ public:
 // The siege panel and its three buttons.
 class CSiegeWindow : public CBattleWindow {
 public:
-    static constexpr std::int32_t kAssaultButton = 17;
-    static constexpr std::int32_t kDetachSiegeButton = 18;
-    static constexpr std::int32_t kCreateCoverButton = 19;
+    static constexpr std::int32_t kAssaultButton = kButtonAssault;
+    static constexpr std::int32_t kDetachSiegeButton = kButtonDetachSiege;
+    static constexpr std::int32_t kCreateCoverButton = kButtonCreateCover;
     static constexpr std::int32_t kLevelFrames = 12;
 
     explicit CSiegeWindow(CKVPlayer* owner);

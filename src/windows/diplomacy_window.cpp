@@ -119,7 +119,7 @@ int CompareNamesNoCase(const char* a, const char* b) {
     }
 }
 
-const std::int32_t kShortcutIds[] = {29, 30, 31, 32, 33, 34, 35, 36, 37, 39};
+const std::int32_t kShortcutIds[] = {kButtonDeclareWarTempCb, kButtonDeclareWarCb, kButtonDeclareWarOnAgainst, kButtonDeclareWar, kButtonOfferPeace, kButtonBanFromAlliance, kButtonDynastic, kButtonVassal, kButtonMilitary, kButtonCancelVassalization};
 
 }  // namespace
 
@@ -932,19 +932,19 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
 }
 
 void CDiplomacyWindow::OnButton(std::int32_t id) {
-    if (id >= 96 && id <= 101) return;
+    if (IsEditorButton(id)) return;
     std::int32_t code = -1;
     switch (id) {
-        case 29:
-        case 30:
-        case 31:
-        case 32: code = 6; break;
-        case 33: code = 7; break;
-        case 34: code = 11; break;
-        case 35: code = 0; break;
-        case 36: code = 2; break;
-        case 37: code = 9; break;
-        case 39: code = 3; break;
+        case kButtonDeclareWarTempCb:
+        case kButtonDeclareWarCb:
+        case kButtonDeclareWarOnAgainst:
+        case kButtonDeclareWar: code = kDipDeclareWar; break;
+        case kButtonOfferPeace: code = kDipOfferPeace; break;
+        case kButtonBanFromAlliance: code = kDipBanFromAlliance; break;
+        case kButtonDynastic: code = kDipOfferRoyalMarriage; break;
+        case kButtonVassal: code = kDipOfferVassalization; break;
+        case kButtonMilitary: code = kDipFormAlliance; break;
+        case kButtonCancelVassalization: code = kDipBreakVassalization; break;
         default: break;
     }
     CKVPlayer* player = Player();

@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr std::int32_t kPurchaseFirstEditorButton = 96;
-constexpr std::int32_t kPurchaseLastEditorButton = 101;
 constexpr const char* kEmptyPicture = "gfx\\empty.bmp";
 
 // Where the column parts stand, from the panel's corner.
@@ -163,7 +161,7 @@ int CPurchaseWindow::HandleEvent(CKVEvent* event) {
     }
     bool clicked = false;
     if (const int taken = Offer(*ok_, event, clicked); clicked || taken != 0) {
-        if (clicked) OnButton(kButtonOK);
+        if (clicked) OnButton(kButtonOk);
         return taken != 0 ? taken : kEventTaken;
     }
     if (const int taken = Offer(*cancel_, event, clicked); clicked || taken != 0) {
@@ -213,11 +211,11 @@ int CPurchaseWindow::Draw(std::int32_t pass) {
 }
 
 void CPurchaseWindow::OnButton(std::int32_t id) {
-    if (id == kButtonOK || id == kButtonCancel) {
+    if (id == kButtonOk || id == kButtonCancel) {
         if (CKVPlayer* player = GetOwner()) player->ShowSidebarPanel(kPanelOwnProvince);
         return;
     }
-    if (id >= kPurchaseFirstEditorButton && id <= kPurchaseLastEditorButton) return;
+    if (IsEditorButton(id)) return;
     CInformationWindow::OnButton(id);
 }
 
@@ -391,7 +389,7 @@ void CPurchaseArmyWindow::DrawOwnButtons(std::int32_t pass) {
 }
 
 void CPurchaseArmyWindow::OnButton(std::int32_t id) {
-    if (id == kButtonOK) {
+    if (id == kButtonOk) {
         CKVPlayer* player = GetOwner();
         if (player == nullptr || order_ == nullptr || !MayOrder()) return;
         PlayEffectOnSoundDevice(kSoundOrder);
@@ -617,7 +615,7 @@ void CPurchaseNavyWindow::AskForShipyard() {
 }
 
 void CPurchaseNavyWindow::OnButton(std::int32_t id) {
-    if (id == kButtonOK) {
+    if (id == kButtonOk) {
         CKVPlayer* player = GetOwner();
         if (player == nullptr || order_ == nullptr || !MayOrder()) return;
         PlayEffectOnSoundDevice(kSoundOrder);

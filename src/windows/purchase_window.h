@@ -29,9 +29,6 @@ class CProvince;
 class CPurchaseWindow : public CInformationWindow {
 public:
     static constexpr std::int32_t kKindCount = 3;
-    static constexpr std::int32_t kButtonOK = 10;
-    static constexpr std::int32_t kButtonCancel = 11;
-    static constexpr std::int32_t kPanelProvince = 9;
     static constexpr std::size_t kTextSize = 1024;
 
     CPurchaseWindow(const char* picturePath, CKVPlayer* owner);

@@ -40,8 +40,6 @@ namespace {
 constexpr std::int32_t kConfirmDisband = 3;
 
 constexpr const char* kTerrainFolder = "gfx\\map\\terrains\\crb\\";
-constexpr std::int32_t kFirstEditorButton = 96;
-constexpr std::int32_t kLastEditorButton = 101;
 constexpr std::int32_t kButtonRow = 319;
 constexpr std::int32_t kStripRow = 276;
 constexpr std::int32_t kSlotBRow = 220;
@@ -997,7 +995,7 @@ void CUnitWindow::Merge() {
 }
 
 void CUnitWindow::OnButton(std::int32_t id) {
-    if (id >= kFirstEditorButton && id <= kLastEditorButton) return;
+    if (IsEditorButton(id)) return;
     CKVPlayer* player = GetOwner();
     CKVUnit* current = GetCurrentUnit();
     switch (id) {
