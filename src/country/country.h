@@ -420,6 +420,9 @@ public:
     // Fewer than _TRUCE_MONTHS_ whole months lie between the truce date
     // toward the country and today (never toward itself).
     bool HasTruceWith(std::int32_t country) const;
+    // The day the truce with the country ends: the end of their last war
+    // and the truce's months (no date outside the country table).
+    GameDate GetTruceEnd(std::int32_t country) const;
     // Same state religion, not "annexable", and no predominance rule in
     // the way.
     bool IsCoreligionist(std::int32_t country) const;

@@ -367,8 +367,7 @@ const char* CKVPlayer::GetNotifierDetail(std::int32_t x, std::int32_t y) {
                 if (node->deleted || other == nullptr || index < 0 || index >= kCountryIndexCount) continue;
                 GameDate date;
                 if (truce) {
-                    date = wardates[index];
-                    AddMonthsToDate(date, static_cast<std::int64_t>(std::trunc(GetDefine(DEF_TRUCE_MONTHS))));
+                    date = GetTruceEnd(index);
                 } else if (diplomacy != nullptr) {
                     date = diplomacy->GetCasusBelliExpiry(index);
                 }

@@ -228,6 +228,11 @@ TEST_F(RelationActionsTest, TrucesLastTheirMonths) {
     }
     C(1).wardates[1] = GetCurrentDate();
     EXPECT_FALSE(C(1).HasTruceWith(1));
+    // The day the windows show as the truce's end: the war's end and its
+    // months.
+    C(1).wardates[2] = GameDate{12, 11, 1504};
+    EXPECT_EQ(C(1).GetTruceEnd(2), (GameDate{12, 0, 1510}));  // 61 months
+    EXPECT_EQ(C(1).GetTruceEnd(-1), GameDate{});
 }
 
 TEST_F(RelationActionsTest, ADeclarationChargesTheStabilityTheWarCostForesees) {
