@@ -26,10 +26,6 @@ CProvince* AdmiralsProvinceAt(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId && HasProvinceArray() ? GetProvince(id) : nullptr;
 }
 
-bool AdmiralsAtWar(const CKVCountry* country) {
-    return country != nullptr && country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
-}
-
 // The sea zone a port province opens on (the province itself at sea).
 std::int32_t SeaZoneOf(const CProvince& province) {
     return province.HasNavalTerrain() ? province.GetId() : province.GetPortSeaZone();
@@ -128,7 +124,7 @@ bool CAIAdmiral::ConsiderObjective(CProvince* province) { return ConsiderProvinc
 
 bool CAIAdmiral::ScanObjectives() {
     const CKVCountry* country = GetOwner();
-    if (country == nullptr || (!AdmiralsAtWar(country) && country->CountProvincesHeldByRebels() <= 0)) return false;
+    if (country == nullptr || (!country->IsAtWarWithAnyone() && country->CountProvincesHeldByRebels() <= 0)) return false;
     return ScanProvinces(kTemplateBlockade, AreaProvinces());
 }
 

@@ -71,19 +71,19 @@ CAIAgent::~CAIAgent() {
 bool CAIAgent::AssignNewID() { return SetID(NewAgentID()); }
 
 int CAIAgent::OnEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     if (event->GetType() == _CKVEVT_KILL_) {
         // The registry delivers a kill by deleting; one reaching the agent
         // here (a direct call) deletes what it names.
         if (CIdentity* target = ResolveIdentity(event->GetTarget())) delete target;
-        return 3;
+        return kEventTaken;
     }
     if (event->GetType() == _CKVEVT_AI_TICK_) {
         // A tick reaching an agent that stopped is used up without effect.
         if (IsActive()) OnTick(static_cast<CKVIntEvent*>(event)->GetValue());
-        return 3;
+        return kEventTaken;
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 void CAIAgent::SetParent(CAIAgent* parent) {

@@ -39,10 +39,6 @@ std::int32_t g_kingsStarted = 0;
 constexpr float kBonusTable[11] = {30, 20, 20, 30, 15, 50, 5, 5, 5, 10, 2};
 constexpr std::int32_t kLedgerGift = 7;
 
-bool AiCountryAtWar(const CKVCountry& country) {
-    return country.diplomacy != nullptr && country.diplomacy->atwarwithanyone != 0;
-}
-
 bool KingRuns(const CAIKing* king) { return king != nullptr && king->IsActive(); }
 
 // The computer's decisions reach the game at the start of the next frame,
@@ -292,7 +288,7 @@ void CKVAI::RunMonthlyHabits(std::int32_t drawn) {
         std::int64_t{r % 100} < std::int64_t{ownedprovinces.GetCount()} - 10)
         PostDecision(new CKVCountryEvent(_CKVEVT_REQ_DOF_, kDomesticServerID, GetIndex()), false);
     // A missionary.
-    if (missionaries > 0.999f && !AiCountryAtWar(*this)) {
+    if (missionaries > 0.999f && !IsAtWarWithAnyone()) {
         std::int32_t best = -1;
         std::int32_t bestScore = 0;
         std::int64_t sum = 0;
@@ -318,7 +314,7 @@ void CKVAI::RunMonthlyHabits(std::int32_t drawn) {
 void CKVAI::ConsiderReligionChange() {
     // Not within six years of the last change, nor in war.
     const std::int64_t days = GetCurrentDate().DayNumber() - changedreligion.DayNumber();
-    if (days / GameDate::kDaysPerYear < 6 || AiCountryAtWar(*this)) return;
+    if (days / GameDate::kDaysPerYear < 6 || IsAtWarWithAnyone()) return;
     // A roll against the monarch's administration.
     const std::int32_t adm = GetMonarchADM();
     if (10 - adm > 0 && static_cast<std::int64_t>(NextRandom() % 10) < 10 - adm) return;

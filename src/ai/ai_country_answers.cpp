@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int kTaken = 3;
 // The proposal kind that asks to share exploration.
 constexpr std::int32_t kProposalShareExploration = 7;
 // The money event's kind for the treasury's top-up before a loan is paid.
@@ -93,7 +92,7 @@ int CKVAI::OnMilitaryAccessRequest(CKVEvent* event) {
 // ---- Loans ------------------------------------------------------------------------------
 
 int CKVAI::OnOfferLoan(CKVEvent* event) {
-    if (!AiCountryAnswersKingRuns(king)) return kTaken;
+    if (!AiCountryAnswersKingRuns(king)) return kEventTaken;
     CKVLoanEventData data;
     ReadEventAs(*event, data);
     const CAICountryView* view = ViewOf(king, CountryIndexOf(data.lender));
@@ -109,7 +108,7 @@ int CKVAI::OnOfferLoan(CKVEvent* event) {
         else
             c.SendDeclineLoanMsg(data.lender, data.borrower, data.amount);
     });
-    return kTaken;
+    return kEventTaken;
 }
 
 int CKVAI::OnAskExtendLoan(CKVEvent* event) {
@@ -118,14 +117,14 @@ int CKVAI::OnAskExtendLoan(CKVEvent* event) {
     // A loan already gone is not answered: paying it would grant its
     // amount for nothing.
     const auto* loan = dynamic_cast<const CKVLoan*>(ResolveID(data.loan));
-    if (loan == nullptr) return kTaken;
+    if (loan == nullptr) return kEventTaken;
     const CKVID id = data.loan;
     if (!loan->IsFromBank()) {
         const float b = LoanCancelFigure(*this, CountryIndexOf(loan->lender), loan->interest);
         if (b > 0.0f && static_cast<float>(NextRandom() % 100) < b) {
             CountAnswer(kAnswerLoanDue, false);
             PostAIDecision(*this, nullptr, [id](CKVCountry&) { SendReqCancelLoan(id); });
-            return kTaken;
+            return kEventTaken;
         }
     }
     const float amount = static_cast<float>(loan->amount);
@@ -135,13 +134,13 @@ int CKVAI::OnAskExtendLoan(CKVEvent* event) {
         if (topUp) ExecuteEventNow(new CKVMoneyEvent(_CKVEVT_GAINMONEY_, c.GetID(), amount + 2.0f, kMoneyKindGift));
         SendReqPayLoan(id);
     });
-    return kTaken;
+    return kEventTaken;
 }
 
 // ---- Annexation and alliances ----------------------------------------------------------------
 
 int CKVAI::OnExecOfferAnnexation(CKVEvent* event) {
-    if (!AiCountryAnswersKingRuns(king)) return kTaken;
+    if (!AiCountryAnswersKingRuns(king)) return kEventTaken;
     CKVAnnexationEventData data;
     ReadEventAs(*event, data);
     const std::int32_t overlord = data.country;
@@ -154,7 +153,7 @@ int CKVAI::OnExecOfferAnnexation(CKVEvent* event) {
         else
             c.SendReqDeclineAnnexation(overlord);
     });
-    return kTaken;
+    return kEventTaken;
 }
 
 int CKVAI::OnExecInviteAlliance(CKVEvent* event) {
@@ -236,10 +235,10 @@ int CKVAI::OnRequestHonorAlliance(CKVEvent* event) {
 int CKVAI::OnProposal(CKVEvent* event) {
     CKVTwoCountryEventData data;
     ReadEventAs(*event, data);
-    if (data.otherCountry != kProposalShareExploration || !AiCountryAnswersKingRuns(king)) return kTaken;
+    if (data.otherCountry != kProposalShareExploration || !AiCountryAnswersKingRuns(king)) return kEventTaken;
     const std::int32_t asker = data.country;
     const CAICountryView* view = ViewOf(king, asker);
-    if (view == nullptr) return kTaken;
+    if (view == nullptr) return kEventTaken;
     const bool yes = AnswerExplorationProposal(*view);
     CountAnswer(kAnswerExploration, yes);
     PostAIDecision(*this, king, [asker, yes](CKVCountry& c) {
@@ -248,7 +247,7 @@ int CKVAI::OnProposal(CKVEvent* event) {
         else
             c.SendDeclineShareExploration(asker);
     });
-    return kTaken;
+    return kEventTaken;
 }
 
 int CKVAI::OnAskShareExploration(CKVEvent* event) {
@@ -265,7 +264,7 @@ int CKVAI::OnAskShareExploration(CKVEvent* event) {
         else
             c.SendDeclineShareExploration(asker);
     });
-    return kTaken;
+    return kEventTaken;
 }
 
 // ---- Calling the allies ------------------------------------------------------------------------

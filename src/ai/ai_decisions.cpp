@@ -32,13 +32,13 @@ public:
 
     int Dispatch() override {
         CKVCountry* country = GetCountryByIndex(index_);
-        if (country == nullptr || country != country_ || !act_) return 0;
+        if (country == nullptr || country != country_ || !act_) return kEventNotTaken;
         if (king_ != nullptr) {
             const CAIKing* now = GetKingOf(country);
-            if (now != king_ || !(now->GetID() == kingId_) || !now->IsActive()) return 0;
+            if (now != king_ || !(now->GetID() == kingId_) || !now->IsActive()) return kEventNotTaken;
         }
         act_(*country);
-        return 3;
+        return kEventTaken;
     }
 
 private:

@@ -8,10 +8,6 @@
 
 namespace {
 
-bool ArchitectAtWar(const CKVCountry* country) {
-    return country != nullptr && country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
-}
-
 }  // namespace
 
 void CAIArchitect::Start() {
@@ -62,7 +58,7 @@ void CAIArchitect::Choose() {
     // A bailiff first.
     if (TryBuild(BuildingKind::kBailiff)) return;
     // Nothing more in war.
-    if (ArchitectAtWar(country)) return;
+    if (country->IsAtWarWithAnyone()) return;
     // Half the time: city rights against inflation, or a fortress.
     if (NextRandom() % 100 < 50) {
         const float inflation = country->GetInflation();
@@ -90,7 +86,7 @@ void CAIArchitect::Choose() {
 
 void CAIArchitect::OnPeaceMade(CKVCountry* a, CKVCountry* b) {
     CKVCountry* country = GetOwner();
-    if ((country == a || country == b) && !ArchitectAtWar(country)) Choose();
+    if ((country == a || country == b) && !(country != nullptr && country->IsAtWarWithAnyone())) Choose();
 }
 
 void CAIArchitect::OnWarEntered(CKVCountry* a, CKVCountry* b) {

@@ -7,6 +7,7 @@
 #include "ai/ai_tick.h"
 #include "ai/generals.h"
 #include "ai/king.h"
+#include "ai/plan_kinds.h"
 #include "ai/preferences.h"
 #include "ai/request.h"
 #include "ai/unit_orders.h"
@@ -40,10 +41,6 @@ namespace {
 
 CProvince* PlanProvinceAt(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId && HasProvinceArray() ? GetProvince(id) : nullptr;
-}
-
-bool PlannerAtWar(const CKVCountry* country) {
-    return country != nullptr && country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
 }
 
 bool AtWarWith(const CKVCountry* country, const CKVCountry* other) {
@@ -282,7 +279,7 @@ float CAIAttackPlan::EstimateRequiredStrength() {
 
 void CAIAttackPlan::UpdateState() {
     const std::int32_t type = GetPlanType();
-    if (type == 3 || (type >= 14 && type <= 16)) {
+    if (type == kPlanNavalAttack || type == kPlanBreakBlockade || type == kPlanBlockade || type == kPlanInvasion) {
         state_ = 1;
         return;
     }
@@ -608,7 +605,7 @@ void CAILandAttackPlan::SetTarget(CProvince* province, CKVOwnerArea* area) {
     // Halved without our troops near.
     if (!HasUnitsNear(*country, province->GetLandArea())) v *= 0.5f;
     // The final priority, lower in peace.
-    SetPriority(FinalAttackPriority(v, PlannerAtWar(country)));
+    SetPriority(FinalAttackPriority(v, country != nullptr && country->IsAtWarWithAnyone()));
 }
 
 void CAILandAttackPlan::OnTick(std::int32_t /*value*/) {
@@ -1113,7 +1110,7 @@ void CAIInvasionPlan::SetTarget(CProvince* province, CKVOwnerArea* area) {
         if (IsRebels(controller)) {
             v += 10.0f;
             if (province->HasCapitalCity()) v += 10.0f;
-            v *= PlannerAtWar(country) ? 4.0f : 6.0f;
+            v *= country != nullptr && country->IsAtWarWithAnyone() ? 4.0f : 6.0f;
             if (RebelHoldIsOld(*province, *country)) v *= 2.0f;
         }
     }

@@ -20,10 +20,6 @@
 
 namespace {
 
-bool BuildPlansAtWar(const CKVCountry& country) {
-    return country.diplomacy != nullptr && country.diplomacy->atwarwithanyone != 0;
-}
-
 const CKVCity* CityOf(const CProvince& province) { return province.GetCity(); }
 
 // The common part of the bailiff, courthouse and city-rights scores.
@@ -277,7 +273,7 @@ float CAIBuildBailiffPlan::Evaluate() {
     if (id < 0) return -1.0f;
     SetTargetProvince(id);
     const float priority =
-        BailiffPriority(GetProvince(id)->GetTaxIncome(), !BuildPlansAtWar(*country), country->GetYearlyTaxIncome(), Bonus());
+        BailiffPriority(GetProvince(id)->GetTaxIncome(), !country->IsAtWarWithAnyone(), country->GetYearlyTaxIncome(), Bonus());
     SetPriority(priority);
     return priority;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ai/plan.h"
+#include "ai/plan_kinds.h"
 
 class CKVCountry;
 class CKVOwnerArea;
@@ -25,14 +26,6 @@ enum class BuildingKind : std::int32_t {
     kFortress = 5,
 };
 inline constexpr std::int32_t kBuildingKinds = 6;
-
-// Plan types of the six building plans.
-inline constexpr std::int32_t kPlanBuildBailiff = 53;
-inline constexpr std::int32_t kPlanBuildCityRights = 54;
-inline constexpr std::int32_t kPlanBuildCourthouse = 55;
-inline constexpr std::int32_t kPlanBuildFortress = 56;
-inline constexpr std::int32_t kPlanBuildBarrack = 57;
-inline constexpr std::int32_t kPlanBuildShipyard = 58;
 
 // ---- The rules of choice, apart from the world ----
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ai/military_plan.h"
+#include "ai/plan_kinds.h"
 #include "core/kvid.h"
 #include "core/list.h"
 
@@ -20,9 +21,6 @@ class CKVCountry;
 class CKVEvent;
 class CKVUnit;
 class CProvince;
-
-inline constexpr std::int32_t kPlanBuildArmy = 7;
-inline constexpr std::int32_t kPlanBuildFleet = 8;
 
 // Three counts of a plan: infantry, cavalry, artillery (men, men, pieces)
 // for an army; warships, galleys, transports for a fleet.

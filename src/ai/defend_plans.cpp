@@ -28,10 +28,6 @@ CProvince* DefendPlansProvinceAt(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId && HasProvinceArray() ? GetProvince(id) : nullptr;
 }
 
-bool DefendPlansAtWar(const CKVCountry* country) {
-    return country != nullptr && country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
-}
-
 bool RebelsHoldLand(const CKVCountry* country) {
     if (country == nullptr) return false;
     // Rebels that control no province at all hold none of the country's
@@ -273,7 +269,7 @@ void CAIDefendPlan::OnTick(std::int32_t /*value*/) {
     }
     // In peace without rebels: threat, budget and garrisons afresh.
     const bool rebels = RebelsHoldLand(country);
-    if (!DefendPlansAtWar(country) && !rebels) {
+    if (!(country != nullptr && country->IsAtWarWithAnyone()) && !rebels) {
         UpdateThreat();
         UpdateBudget();
         CancelActiveChildren();
@@ -348,7 +344,7 @@ void CAIGarrisonPlan::Begin(float size) {
 void CAIGarrisonPlan::OnTick(std::int32_t /*value*/) {
     if (!IsActive()) return;
     const CKVCountry* country = GetOwner();
-    if (DefendPlansAtWar(country) || RebelsHoldLand(country)) {
+    if ((country != nullptr && country->IsAtWarWithAnyone()) || RebelsHoldLand(country)) {
         Cancel();
         return;
     }
@@ -364,7 +360,7 @@ bool CAIGarrisonPlan::AddArmy(CKVUnit* army) {
     CProvince* target = TargetProvince();
     if (CAIAgent* holder = army->owningAgent) {
         CAIPlan* plan = holder->AsPlan();
-        if (plan != nullptr && plan->GetPlanType() == CAITransportPlan::kPlanType) {
+        if (plan != nullptr && plan->GetPlanType() == kPlanTransport) {
             TakeUnitForAgent(army, this);
             MergeUnitsForAgent(army, this);
             return true;

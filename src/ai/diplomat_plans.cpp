@@ -178,7 +178,7 @@ bool CAIAskToJoinAlliancePlan::Act() {
 bool CAILeaveAlliancePlan::CanStillExecute() {
     const CKVAlliance* alliance = ResolveAlliance(GetAlliance());
     if (alliance == nullptr) return false;
-    const bool atWar = Own()->diplomacy != nullptr && Own()->diplomacy->atwarwithanyone != 0;
+    const bool atWar = Own()->IsAtWarWithAnyone();
     if (atWar && alliance->type != kAllianceDynastic && alliance->type != kAllianceVassalization) return false;
     if (!alliance->HasMember(Own()->GetIndex())) return false;
     return alliance->pendingoffers == 0;
@@ -453,7 +453,7 @@ void CAIOfferRoyalMarriagePlan::ComputePriority() {
     if (!IsSelectable(index)) gain += 10.0f;
     const bool differ = ReligionsDiffer(own.GetReligion(), target->GetReligion(), GetReligionDB());
     if (!differ) gain += 20.0f;
-    if (target->diplomacy == nullptr || target->diplomacy->atwarwithanyone == 0) gain += 2.0f;
+    if (!target->IsAtWarWithAnyone()) gain += 2.0f;
     if (BordersCountry(own, index)) gain += 5.0f;
     // Our ratings above theirs.
     const auto ratioTerm = [](float mine, float theirs, float weight) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "ai/plan.h"
+#include "ai/plan_kinds.h"
 #include "core/kvid.h"
 
 class CKVPeaceOffer;
@@ -26,29 +27,6 @@ public:
     virtual void OnDiplomacySent(std::int32_t target) = 0;
     // The plan toward the country was cancelled.
     virtual void OnDiplomacyDropped(std::int32_t target) = 0;
-};
-
-// Plan type ids of the family.
-enum DiplomatPlanType : std::int32_t {
-    kPlanDeclareWar = 27,
-    kPlanOfferRoyalMarriage = 28,
-    kPlanOfferVassalization = 29,
-    kPlanCancelVassalization = 31,
-    kPlanOfferAnnexation = 32,
-    kPlanRefuseTrade = 34,
-    kPlanAllowTrade = 35,
-    kPlanLeaveAlliance = 41,
-    kPlanOfferPeace = 46,
-    kPlanInviteToAlliance = 47,
-    kPlanAskToJoinAlliance = 48,
-    kPlanOfferAlliance = 49,
-    kPlanInsult = 60,
-    kPlanClaimThrone = 61,
-    kPlanOfferTradeAgreement = 62,
-    kPlanDemandMilitaryAccess = 64,
-    kPlanCancelMilitaryAccess = 66,
-    kPlanGuarantee = 67,
-    kPlanWarning = 68,
 };
 
 // How close a held amount must come to what is needed.

@@ -21,10 +21,6 @@
 
 namespace {
 
-bool EconomyAtWar(const CKVCountry& country) {
-    return country.diplomacy != nullptr && country.diplomacy->atwarwithanyone != 0;
-}
-
 float EconomyTrunc(float value) { return std::trunc(value); }
 
 }  // namespace
@@ -210,7 +206,7 @@ InvestmentTerms GatherInvestmentTerms(CAIKing& king) {
     t.luxuryManufactories = country->GetManufactoryCount(CKVCity::kLuxury);
     t.eventModifiers = country->revoltriskmodifier;
     t.monthlyProvinceIncome = MonthlyProvinceIncomeUpTo(*country, t.fixedExpenses);
-    t.atWar = EconomyAtWar(*country);
+    t.atWar = country->IsAtWarWithAnyone();
     t.treasury = country->treasury;
     t.inflation = country->inflation;
     // Only the inflation term of the shares reads it, and only then (it walks the

@@ -27,10 +27,6 @@ namespace {
 constexpr std::int32_t kMinisterSubscriptions[] = {23, 35, 16};
 constexpr std::int32_t kProvinceSlots = kLastProvinceId + 1;
 
-bool ExpansionMinisterAtWar(const CKVCountry* country) {
-    return country != nullptr && country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
-}
-
 bool Contains(const std::vector<std::int32_t>& list, std::int32_t id) {
     return std::find(list.begin(), list.end(), id) != list.end();
 }
@@ -574,7 +570,7 @@ void CAIExpansionMinister::StartSettlerPlan(std::int32_t id, bool trader) {
     const std::int64_t days = DaysBetween(country->lastenvoydate.DayNumber(), GetCurrentDate().DayNumber());
     const float yearly = country->GetYearlyColonists();
     plan->SetPriority(trader ? TraderPlanPriority(days, yearly, king->GetFocus())
-                             : ColonistPlanPriority(days, yearly, king->GetFocus(), ExpansionMinisterAtWar(country)));
+                             : ColonistPlanPriority(days, yearly, king->GetFocus(), country->IsAtWarWithAnyone()));
     NotePlanStarted(plan->GetPlanType());
     plan->Start();
 }
@@ -673,7 +669,7 @@ void CAIExpansionMinister::StartGenocidePlan(std::int32_t id) {
         delete plan;
         return;
     }
-    if (ExpansionMinisterAtWar(GetOwner())) plan->SetPriority(plan->GetRootPriority() * 0.5f);
+    if (GetOwner() != nullptr && GetOwner()->IsAtWarWithAnyone()) plan->SetPriority(plan->GetRootPriority() * 0.5f);
     AddChild(plan);
     NotePlanStarted(kPlanGenocide);
     plan->Start();

@@ -8,12 +8,7 @@
 
 #include <cstdint>
 
-// Plan types of the expansion plans.
-inline constexpr std::int32_t kPlanSendColonist = 23;
-inline constexpr std::int32_t kPlanSendTrader = 25;
-inline constexpr std::int32_t kPlanExploreSeaZone = 50;
-inline constexpr std::int32_t kPlanExploreProvince = 51;
-inline constexpr std::int32_t kPlanGenocide = 52;
+#include "ai/plan_kinds.h"
 
 // ---- Effort --------------------------------------------------------------
 

@@ -17,10 +17,6 @@
 
 namespace {
 
-bool FinancialMinisterAtWar(const CKVCountry& country) {
-    return country.diplomacy != nullptr && country.diplomacy->atwarwithanyone != 0;
-}
-
 const CKVCOT* CentreAt(std::int32_t province) {
     const CProvince* p = GetProvince(province);
     return p != nullptr ? p->GetCOT() : nullptr;
@@ -122,7 +118,7 @@ const GameDate& CAIFinancialMinister::GetLastAgreementOffer(std::int32_t country
 
 void CAIFinancialMinister::ConsiderTradeAgreement() {
     CKVCountry* country = GetOwner();
-    if (country == nullptr || FinancialMinisterAtWar(*country)) return;
+    if (country == nullptr || country->IsAtWarWithAnyone()) return;
     if (country->GetYearlyMerchants() < 5.0f || FinancialMinisterHoldsTradeAgreement(*country) || GetChildList().GetCount() >= 2)
         return;
     const std::int64_t today = GetCurrentDate().DayNumber();
@@ -168,7 +164,7 @@ void CAISendMerchantPlan::Start() {
     const CKVCOT* centre = CentreAt(province_);
     const std::int32_t n = centre != nullptr ? centre->total_levels : 0;
     const bool monopoly = HoldsMonopoly(centre, *country);
-    SetPriority(static_cast<float>(SendMerchantPriority(n, country->GetTradeEfficiency(), FinancialMinisterAtWar(*country), monopoly,
+    SetPriority(static_cast<float>(SendMerchantPriority(n, country->GetTradeEfficiency(), country->IsAtWarWithAnyone(), monopoly,
                                                         !TradeLevelAllows(*country, true))));
     // The merchants it needs.
     merchantsNeeded_ = static_cast<float>(MerchantsNeeded(n, monopoly));

@@ -13,9 +13,8 @@
 #include "ai/agent.h"
 #include "ai/economy.h"
 #include "ai/plan.h"
+#include "ai/plan_kinds.h"
 #include "core/game_date.h"
-
-inline constexpr std::int32_t kPlanSendMerchant = 24;
 
 class CAIFinancialMinister : public CAIMinister {
 public:

@@ -57,7 +57,6 @@ float RelationOf(const CKVCountry& own, std::int32_t other) {
     return r != nullptr ? r->GetValue() : 0.0f;
 }
 
-bool ForeignMinisterAtWar(const CKVCountry& c) { return c.diplomacy != nullptr && c.diplomacy->atwarwithanyone != 0; }
 bool ForeignMinisterIsVassal(const CKVCountry& c) { return c.diplomacy != nullptr && c.diplomacy->isvassal != 0; }
 bool Borders(const CKVCountry& a, std::int32_t b) { return b > 0 && b < kCountryIndexCount && a.neighbours[b] != 0; }
 
@@ -295,7 +294,7 @@ void CAIForeignMinister::Think(std::int32_t value) {
     if (value == 0) return;
     CKVCountry* own = GetOwner();
     if (own == nullptr || own->diplomacy == nullptr) return;
-    const bool atWar = ForeignMinisterAtWar(*own);
+    const bool atWar = own->IsAtWarWithAnyone();
     // A hard game may punish a player's infamy first.
     bool punished = false;
     if (!atWar && GetDifficultySetting() > 3 && IsBadBoyWarsEnabled() && own->CountLandUnits() > 0)
@@ -335,7 +334,7 @@ void CAIForeignMinister::Think(std::int32_t value) {
 std::int32_t CAIForeignMinister::NextThinkDelay() const {
     const CKVCountry* own = const_cast<CAIForeignMinister*>(this)->GetOwner();
     const std::int32_t dip = own != nullptr ? RulerDiplomacy(*own) : 3;
-    return ForeignThinkDelay(GetAIAggressiveness(), dip, own != nullptr && ForeignMinisterAtWar(*own), GameDraws());
+    return ForeignThinkDelay(GetAIAggressiveness(), dip, own != nullptr && own->IsAtWarWithAnyone(), GameDraws());
 }
 
 bool CAIForeignMinister::PunishHuman() {
@@ -416,7 +415,7 @@ void CAIForeignMinister::ReadWarWantedPart(std::int32_t b, WarWantedInput& in, s
     if (part == 1) {
         in.targetExists = target != nullptr && b != own.GetIndex();
         if (!in.targetExists) return;
-        in.ownAtWar = ForeignMinisterAtWar(own);
+        in.ownAtWar = own.IsAtWarWithAnyone();
         in.atWarWithTarget = own.IsAtWarWith(b);
         in.truce = own.HasTruceWith(b);
         return;
@@ -489,7 +488,7 @@ void CAIForeignMinister::ReadWarWantedLastPart(std::int32_t b, CKVCountry& t, Wa
     });
     in.finances = FinancesAllow(f);
     in.casusBelli = HoldsCasusBelliAgainst(own, b);
-    in.targetAtWar = ForeignMinisterAtWar(t);
+    in.targetAtWar = t.IsAtWarWithAnyone();
     in.targetIncomeSize = static_cast<float>(t.provinceincome);
     in.targetReligionAnnexable = IsReligionAnnexable(t.GetReligion());
     in.stability = own.GetStability();
@@ -1038,7 +1037,7 @@ void CAIForeignMinister::OnTwoCountryNotice(CKVCountry* a, CKVCountry* b) {
 
 void CAIForeignMinister::OnProvinceControlChanged(CKVCountry* /*country*/, CProvince* province) {
     const CKVCountry* own = GetOwner();
-    if (!IsActive() || province == nullptr || own == nullptr || !ForeignMinisterAtWar(*own)) return;
+    if (!IsActive() || province == nullptr || own == nullptr || !own->IsAtWarWithAnyone()) return;
     if (province->GetOwner() == own || province->GetController() == own) SeekPeace();
 }
 
@@ -1060,7 +1059,7 @@ void CAIForeignMinister::OnPeaceMade(CKVCountry* a, CKVCountry* b) {
     const CKVCountry* other = a == own ? b : a;
     if (other != nullptr)
         if (CAICountryView* view = ViewOf(other->GetIndex())) view->warAim = kWarAimNone;
-    if (!ForeignMinisterAtWar(*own)) SendRequestSetMaintenance(*own, 1.0f, 0.5f);
+    if (!own->IsAtWarWithAnyone()) SendRequestSetMaintenance(*own, 1.0f, 0.5f);
 }
 
 void CAIForeignMinister::OnWarEntered(CKVCountry* a, CKVCountry* b) {

@@ -8,17 +8,11 @@
 #include <cstdint>
 
 #include "ai/military_plan.h"
+#include "ai/plan_kinds.h"
 
 class CAIKing;
 class CKVOwnerArea;
 class CProvince;
-
-// Plan types of the general's plans.
-inline constexpr std::int32_t kPlanLandAttack = 2;
-inline constexpr std::int32_t kPlanConquer = 11;
-inline constexpr std::int32_t kPlanDefend = 12;
-inline constexpr std::int32_t kPlanInvasion = 16;
-inline constexpr std::int32_t kPlanGarrison = 17;
 
 class CAIGeneralPlan : public CAIMilitaryPlan {
 public:

@@ -34,10 +34,6 @@ CProvince* GeneralsProvinceAt(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId && HasProvinceArray() ? GetProvince(id) : nullptr;
 }
 
-bool GeneralsAtWar(const CKVCountry* country) {
-    return country != nullptr && country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
-}
-
 std::int64_t SquaredDistance(const CProvince& a, const CProvince& b) {
     const Point p = a.GetCenterPosition();
     const Point q = b.GetCenterPosition();
@@ -624,7 +620,7 @@ bool CAIGeneral::SearchEnemyAreas() {
 }
 
 bool CAIGeneral::OnPeace() {
-    if (GeneralsAtWar(GetOwner())) return false;
+    if (GetOwner() != nullptr && GetOwner()->IsAtWarWithAnyone()) return false;
     ChooseBase();
     if (CAIDefendPlan* defend = GetDefendPlan()) defend->AssignGarrisons();
     return true;
@@ -866,7 +862,7 @@ void CAIGeneral::CheckReconquest() {
     AreaHold hold;
     ChooseBaseCounting(&hold);
     const CKVCountry* country = GetOwner();
-    if (NeedsReconquest(hold.lost, hold.provinces, GeneralsAtWar(country))) {
+    if (NeedsReconquest(hold.lost, hold.provinces, country != nullptr && country->IsAtWarWithAnyone())) {
         ++reconquestScans_;
         ScanProvinces(kTemplateInvasion, AreaProvinces());
     }

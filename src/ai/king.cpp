@@ -15,6 +15,7 @@
 #include "ai/financial_minister.h"
 #include "ai/force_targets.h"
 #include "ai/plan.h"
+#include "ai/plan_kinds.h"
 #include "ai/preferences.h"
 #include "ai/request.h"
 #include "ai/unit_orders.h"
@@ -90,10 +91,6 @@ bool KingIsSelectableNation(std::int32_t index) {
     return header != nullptr && header->selectable.Contains(index);
 }
 
-bool IsAtWar(const CKVCountry* country) {
-    return country != nullptr && country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
-}
-
 float LandStrength(CKVCountry& country) {
     return country.GetArmyStrength(static_cast<float>(country.GetTotalInfantry()),
                                    static_cast<float>(country.GetTotalCavalry()),
@@ -136,7 +133,7 @@ CAIKing::~CAIKing() {
 // ---- Events ----------------------------------------------------------------
 
 int CAIKing::OnEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     switch (event->GetType()) {
     case _CKVEVT_TICK_RESOURCE_: {
         CKVTickResourceEventData data;
@@ -146,15 +143,15 @@ int CAIKing::OnEvent(CKVEvent* event) {
             if (kind == kRequestMoney) ClampMoneyPool();
             ServeRequests(kind);
         }
-        return 3;
+        return kEventTaken;
     }
     case _CKVEVT_ADD_OWNERAREA_:
         if (IsActive()) ReweighDefence();
-        return 3;
+        return kEventTaken;
     case _CKVEVT_AI_TICK_:
         // The king re-arms its think whether it runs or not.
         OnTick(static_cast<CKVIntEvent*>(event)->GetValue());
-        return 3;
+        return kEventTaken;
     default: return CAIAgent::OnEvent(event);
     }
 }
@@ -198,7 +195,7 @@ std::int32_t CAIKing::GetTickDelay() const {
     std::int32_t d = 20 + static_cast<std::int32_t>(NextRandom() % 20);
     const CKVCountry* country = GetOwner();
     if (country != nullptr && KingIsSelectableNation(country->GetIndex())) d /= 2;
-    if (IsAtWar(country)) d /= 4;
+    if (country != nullptr && country->IsAtWarWithAnyone()) d /= 4;
     return std::max(d, 2);
 }
 
@@ -282,7 +279,7 @@ void CAIKing::ReviewStrategy() {
         }
     }
     // At war: more war and consolidation, less expansion.
-    if (IsAtWar(country)) {
+    if (country != nullptr && country->IsAtWarWithAnyone()) {
         w1 += 150;
         w3 += 100;
         w2 -= 100;
@@ -408,7 +405,7 @@ void CAIKing::OnChildEnded(CAIAgent* child) {
     generals_.Remove(child);
     admirals_.Remove(child);
     if (CAIPlan* plan = child->AsPlan()) {
-        if (plan->GetPlanType() == 8 && plan == buildFleetPlan_) buildFleetPlan_ = nullptr;
+        if (plan->GetPlanType() == kPlanBuildFleet && plan == buildFleetPlan_) buildFleetPlan_ = nullptr;
         if (plan == buildArmyPlan_) buildArmyPlan_ = nullptr;
     }
     RemoveChild(child);
@@ -526,7 +523,7 @@ void CAIKing::OnBlockadeChanged(CProvince* province, std::int32_t state) {
 
 void CAIKing::OnPeaceMade(CKVCountry* a, CKVCountry* b) {
     CKVCountry* country = GetOwner();
-    if ((country != a && country != b) || IsAtWar(country)) return;
+    if ((country != a && country != b) || (country != nullptr && country->IsAtWarWithAnyone())) return;
     if (auto* architect = dynamic_cast<CAIArchitect*>(architect_)) architect->OnPeaceMade(a, b);
     ReviewStrategy();
     QueueAddOwnerArea();
@@ -626,7 +623,7 @@ CProvince* ShipyardProvince(const CKVCountry& country) {
 
 void CAIKing::PlanArmyBuild() {
     CKVCountry* country = GetOwner();
-    if (country == nullptr || !IsAtWar(country) || buildArmyPlan_ != nullptr) return;
+    if (country == nullptr || !country->IsAtWarWithAnyone() || buildArmyPlan_ != nullptr) return;
     // What the army lacks for its targets, unless at the limit.
     const std::int64_t infantry = country->GetTotalInfantry();
     const std::int64_t cavalry = country->GetTotalCavalry();

@@ -27,10 +27,6 @@
 
 namespace {
 
-bool KingEconomyAtWar(const CKVCountry& country) {
-    return country.diplomacy != nullptr && country.diplomacy->atwarwithanyone != 0;
-}
-
 // The inflation event every machine applies, for the country.
 void PostInflationChange(CKVCountry& country, float change) {
     auto* event = new CKVInflationEvent(country.GetID());
@@ -85,7 +81,7 @@ void CAIKing::PlanInvestment() {
 
 void CAIKing::PlanManufactory() {
     CKVCountry* country = GetOwner();
-    if (manufactoryPlanRunning_ != 0 || !IsActive() || country == nullptr || KingEconomyAtWar(*country)) return;
+    if (manufactoryPlanRunning_ != 0 || !IsActive() || country == nullptr || country->IsAtWarWithAnyone()) return;
     // Manufactory weights.
     const ManufactoryWeights weights = ComputeManufactoryWeights(GatherManufactoryTerms(*country));
     std::int64_t sum = 0;

@@ -23,10 +23,6 @@ CProvince* KingGeneralsProvinceAt(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId && HasProvinceArray() ? GetProvince(id) : nullptr;
 }
 
-bool KingGeneralsAtWar(const CKVCountry* country) {
-    return country != nullptr && country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
-}
-
 std::vector<CAIGeneral*> GeneralsOf(CList<CAIAgent*>& list) {
     std::vector<CAIGeneral*> out;
     list.ForEach([&](CAIAgent* agent) {
@@ -73,7 +69,7 @@ void CAIKing::GiveArmiesToGenerals() {
 }
 
 void CAIKing::ReweighDefence() {
-    if (KingGeneralsAtWar(GetOwner())) return;
+    if (GetOwner() != nullptr && GetOwner()->IsAtWarWithAnyone()) return;
     std::vector<CAIDefendPlan*> plans;
     for (CAIGeneral* general : GeneralsOf(generals_))
         if (CAIDefendPlan* plan = general->GetDefendPlan()) plans.push_back(plan);
@@ -110,7 +106,7 @@ void CAIKing::RecallStrandedArmies(bool oneOnly) {
     CKVCountry* country = GetOwner();
     if (country == nullptr) return;
     // Only in peace when one unit at a time.
-    if (oneOnly && KingGeneralsAtWar(country)) return;
+    if (oneOnly && country->IsAtWarWithAnyone()) return;
     // Read when a unit first asks: most thinks find no unit stranded
     // and need no walk over the owned provinces. Nothing the loop does
     // builds or takes a port.

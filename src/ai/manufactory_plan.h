@@ -9,8 +9,7 @@
 #include <cstdint>
 
 #include "ai/plan.h"
-
-inline constexpr std::int32_t kPlanBuildManufactory = 26;
+#include "ai/plan_kinds.h"
 
 class CAIBuildManufactoryPlan : public CAIPlan {
 public:

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "ai/plan.h"
+#include "ai/plan_kinds.h"
 #include "military/unit.h"
 #include "world/path.h"
 
@@ -61,14 +62,13 @@ protected:
 
 class CAITransportPlan : public CAIMilitaryPlan {
 public:
-    static constexpr std::int32_t kPlanType = 6;
     // Days without a fleet before the plan gives up (a year, a month and a
     // day).
     static constexpr std::int32_t kDaysWithoutFleet = 391;
 
     explicit CAITransportPlan(CAIKing* king);
 
-    std::int32_t GetPlanType() const override { return kPlanType; }
+    std::int32_t GetPlanType() const override { return kPlanTransport; }
 
     // The route and the priority: -1.0 when the army cannot be carried.
     void Setup(CKVUnit* army, CProvince* goal);

@@ -9,16 +9,12 @@
 #include <cstdint>
 
 #include "ai/attack_plans.h"
+#include "ai/plan_kinds.h"
 
 class CAIAdmiral;
 class CKVCountry;
 class CKVOwnerArea;
 class CProvince;
-
-// Plan types of the admirals' plans.
-inline constexpr std::int32_t kPlanNavalAttack = 3;
-inline constexpr std::int32_t kPlanBreakBlockade = 14;
-inline constexpr std::int32_t kPlanBlockade = 15;
 
 // ---- The figures the plans' priorities and strike rule come from ----
 // A naval attack on a sea zone with hostile units: 5 w + 4 g + 3 t + 40

@@ -331,7 +331,7 @@ namespace {
 // The facts every reading of the willingness starts with; the war between
 // the two, or null.
 CKVWar* ReadOfferPreconditions(CKVCountry& own, std::int32_t e, bool mayActNow, OfferWillingnessInput& in) {
-    in.canOfferPeace = MayOfferPeaceTo(own, e) && own.diplomacy->atwarwithanyone != 0;
+    in.canOfferPeace = MayOfferPeaceTo(own, e) && own.IsAtWarWithAnyone();
     in.mayActNow = mayActNow;
     in.tutorial = IsTutorialScenario();
     in.humanOverlordAtWar = HumanOverlordAtWarWith(own, e);

@@ -40,10 +40,6 @@ void SetRejectCause(bool human, const char* key) {
     std::snprintf(g_rejectCause, sizeof g_rejectCause, "%s", key);
 }
 
-bool AtWar(const CKVCountry& country) {
-    return country.diplomacy != nullptr && country.diplomacy->atwarwithanyone != 0;
-}
-
 float Strength(const CKVCountry& country) { return LandStrengthOf(country) + NavalStrengthOf(country); }
 
 // The summed land and naval strength of the members.
@@ -299,7 +295,7 @@ float MilitaryAllianceChance(const CAICountryView& view, const CKVID& allianceId
     if (const CKVDipRelation* r = RelationRecordOf(o, p->GetIndex());
         r != nullptr && (r->dynastic != 0 || r->military != 0 || r->vassal != 0 || r->overlord != 0 || r->cobelligerent != 0))
         f *= 2.0f;
-    if (AtWar(*p)) f *= 0.5f;
+    if (p->IsAtWarWithAnyone()) f *= 0.5f;
     // Scaled by our stability.
     f = f * ((6.0f - o->GetStability()) * 0.1f + 0.8f);
     // Scaled by the alliance's strength against the foreign minister's war target.
@@ -483,7 +479,7 @@ float MilitaryAccessChance(const CAICountryView& view) {
         r += (v - 50.0f) / 3.0f;
     }
     // Less when the proposer is at war, far less when it fights one of our allies.
-    if (AtWar(*p)) r -= 15.0f;
+    if (p->IsAtWarWithAnyone()) r -= 15.0f;
     if (o->diplomacy != nullptr && o->diplomacy->inmilitaryalliance != 0)
         if (const CKVAlliance* alliance = ResolveAlliance(o->diplomacy->FindMilitaryAlliance());
             alliance != nullptr && CKVCountry::IsAllyAtWarWith(alliance->members, p->GetIndex()))

@@ -7,6 +7,7 @@
 #include "ai/build_unit_plans.h"
 #include "ai/king.h"
 #include "ai/plan.h"
+#include "ai/plan_kinds.h"
 #include "core/defines.h"
 #include "country/country.h"
 #include "military/combat.h"
@@ -431,7 +432,7 @@ void CAIArmyRequest::ServeUnits(CAIAgent* source) {
             if (IsExplorationRequest() ? !unit->CanExplore() : unit->HasExplorerLeader()) continue;
             if (CAIPlan* holderPlan = holder->AsPlan()) {
                 const float p = holderPlan->GetRootPriority();
-                if (holderPlan->GetPlanType() == 6 && p > 0.1f * c) continue;
+                if (holderPlan->GetPlanType() == kPlanTransport && p > 0.1f * c) continue;
                 if (!holderPlan->IsMilitaryPlan() || p > c) continue;
             }
             if (plan->UsesUnit(unit)) continue;
@@ -532,7 +533,7 @@ void CAIFleetRequest::ServeUnits(CAIAgent* source) {
         if (holderPlan != nullptr && (!holderPlan->IsMilitaryPlan() || holderPlan->GetRootPriority() > c)) continue;
         if (unit->GetMonthlyAttrition() >= 0.9f) continue;
         if (plan->UsesUnit(unit)) continue;
-        if (holderPlan != nullptr && holderPlan->GetPlanType() == 6) continue;
+        if (holderPlan != nullptr && holderPlan->GetPlanType() == kPlanTransport) continue;
         double score = SquaredDistance(target, UnitProvince(unit));
         CKVOwnerArea* sea = FleetSeaArea(unit);
         if (sea != targetSea) score += AreAreasNeighbours(targetSea, sea) ? 9000000.0 : 64000000.0;

@@ -111,10 +111,10 @@ int CKVEvent::Dispatch() {
     const std::uint16_t type = GetType();
 
     // The null identity: nothing is sent and nothing is delivered.
-    if (!target.IsSet()) return 0;
+    if (!target.IsSet()) return kEventNotTaken;
 
     if (GetSendFlag()) GetScheduler().AddOutgoingEvent(new CKVNetEvent(*this));
-    if (!GetDeliverLocallyFlag()) return 0;
+    if (!GetDeliverLocallyFlag()) return kEventNotTaken;
 
     const EventRoutes& routes = GetEventRoutes();
     if (routes.observeDelivery != nullptr) routes.observeDelivery(this);
@@ -215,19 +215,19 @@ void PostEventAtOnHost(CKVEvent* event, const GameDate& date) {
 }
 
 int ExecuteEventNow(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     event->SetFlags(true, true);
     return DispatchAndDelete(event);
 }
 
 int ExecuteEventOnHost(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     SetHostFlags(event);
     return DispatchAndDelete(event);
 }
 
 int SendEventNow(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     event->SetFlags(true, false);
     return DispatchAndDelete(event);
 }
@@ -245,7 +245,7 @@ void QueueEventOnHost(CKVEvent* event) {
 }
 
 int DeliverEventNow(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     return DispatchAndDelete(event);
 }
 

@@ -84,7 +84,7 @@ bool CIdentity::Unregister() {
     return true;
 }
 
-int CIdentity::HandleEvent(CKVEvent* /*event*/) { return 0; }
+int CIdentity::HandleEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
 
 // ---- CKVStaticObject ----------------------------------------------------
 
@@ -101,7 +101,7 @@ bool CKVStaticObject::ClearID() {
     return true;
 }
 
-int CKVStaticObject::HandleEvent(CKVEvent* /*event*/) { return 0; }
+int CKVStaticObject::HandleEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
 
 // ---- CKVDynamicObject ---------------------------------------------------
 
@@ -125,7 +125,7 @@ bool CKVDynamicObject::Unregister() {
     return true;
 }
 
-int CKVDynamicObject::HandleEvent(CKVEvent* /*event*/) { return 0; }
+int CKVDynamicObject::HandleEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
 
 // ---- Registries ---------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "core/event_ids.h"
 #include "core/event_kinds.h"
 #include "core/game_services.h"
+#include "core/kv_object.h"
 #include "core/scheduler.h"
 #include "core/string_helpers.h"
 #include "platform/timer.h"
@@ -60,7 +61,7 @@ bool CKVTimer::StopTimer() {
     return killed;
 }
 
-int CKVTimer::HandleEvent(CKVEvent* /*event*/) { return 0; }
+int CKVTimer::HandleEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
 
 void CKVTimer::SetTicksFromDate(const GameDate& date) {
     const ScenarioSpan scenario = GetGameServices().scenario();

@@ -384,6 +384,25 @@ public:
     // False toward itself; true when either is a reserved hostile country
     // (rebels, natives, pirates); else the relation's atwar.
     bool IsAtWarWith(std::int32_t country) const;
+    // At war with some country in play: its diplomacy block's flag, which
+    // every war's start and end recompute.
+    bool IsAtWarWithAnyone() const;
+    // What declaring war on the country costs this one in stability, term
+    // by term; the declaration's handlers charge each term present (the
+    // royal marriage and the alliances when the declaration leaves them).
+    struct WarStabilityTerms {
+        bool noCasusBelli = false;
+        bool royalMarriage = false;
+        bool militaryAlliance = false;
+        bool vassal = false;  // the country is this one's vassal
+        bool coreligionist = false;
+        bool truce = false;
+        bool veryGoodRelation = false;  // above 150
+        bool goodRelation = false;  // above 100, up to 150
+    };
+    WarStabilityTerms GetWarStabilityTerms(std::int32_t country) const;
+    // The terms' points added up, each define taken as a whole number.
+    std::int32_t GetWarStabilityCost(std::int32_t country) const;
     // Bit i: the record toward country index i has atwar. Only
     // CKVDiplomacy::SetAtWar writes them, with the record, so that the war
     // test reads one line near the country's head, not the far record.
@@ -401,6 +420,9 @@ public:
     // Fewer than _TRUCE_MONTHS_ whole months lie between the truce date
     // toward the country and today (never toward itself).
     bool HasTruceWith(std::int32_t country) const;
+    // The day the truce with the country ends: the end of their last war
+    // and the truce's months (no date outside the country table).
+    GameDate GetTruceEnd(std::int32_t country) const;
     // Same state religion, not "annexable", and no predominance rule in
     // the way.
     bool IsCoreligionist(std::int32_t country) const;

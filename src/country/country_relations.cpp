@@ -136,6 +136,8 @@ bool CKVCountry::IsAtWarWith(std::int32_t country) const {
     return HasWarBit(country);
 }
 
+bool CKVCountry::IsAtWarWithAnyone() const { return diplomacy != nullptr && diplomacy->atwarwithanyone != 0; }
+
 bool CKVCountry::HasAnyAllianceWith(std::int32_t country) const {
     const CKVDipRelation* r = CountryRelationsRecordToward(*this, country);
     return r != nullptr && (r->dynastic || r->military || r->cobelligerent || r->vassal || r->overlord);

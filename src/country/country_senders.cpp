@@ -17,6 +17,7 @@
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
+#include "country/diplomatic_actions.h"
 #include "country/event_kinds_diplomacy.h"
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
@@ -140,10 +141,7 @@ void CKVCountry::SendReqUnrefusetrade(std::int32_t other) {
 }
 
 void CKVCountry::SendReqRelation(std::int32_t action, std::int32_t other) {
-    float k = 0.0f;
-    if (action == 18) k = 250.0f;
-    else if (action == 19) k = 100.0f;
-    else if (action == 20) k = 25.0f;
+    const float k = RelationActionPriceFactor(action);
     const float price = k > 0.0f ? GetDiplomaticCostFactor(other) * k : 0.0f;
     ExecuteEventOnHost(new CKVRelationEvent(_CKVEVT_REQ_RELATION_, kDiplomacyServerID, 0.0f, price,
                                             static_cast<std::uint8_t>(action), static_cast<std::int16_t>(GetIndex()),

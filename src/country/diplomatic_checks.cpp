@@ -49,6 +49,13 @@ bool CKVCountry::HasTruceWith(std::int32_t country) const {
     return months < static_cast<std::int64_t>(std::trunc(GetDefine(DEF_TRUCE_MONTHS)));
 }
 
+GameDate CKVCountry::GetTruceEnd(std::int32_t country) const {
+    if (!DiplomaticChecksInTable(country)) return GameDate{};
+    GameDate end = wardates[country];
+    AddMonthsToDate(end, static_cast<std::int64_t>(std::trunc(GetDefine(DEF_TRUCE_MONTHS))));
+    return end;
+}
+
 bool CKVCountry::IsCoreligionist(std::int32_t country) const {
     const CKVCountry* other = GetCountryByIndex(country);
     const ReligionRecord* record = GetReligionRecord(GetReligion());

@@ -12,6 +12,7 @@
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
+#include "country/diplomatic_actions.h"
 #include "frontend/config_record.h"
 #include "game/diplomatic_lists.h"
 #include "world/Province.h"
@@ -116,10 +117,7 @@ bool CKVCountry::CanClaim(std::int32_t country) {
 
 bool CKVCountry::CanImproveRelation(std::int32_t country, std::int32_t action) {
     if (Existing(country) == nullptr || Rec(*this, country).atwar != 0) return false;
-    float k = 0.0f;
-    if (action == 18) k = 250.0f;
-    else if (action == 19) k = 100.0f;
-    else if (action == 20) k = 25.0f;
+    const float k = RelationActionPriceFactor(action);
     if (k > 0.0f && !Affords(*this, country, k)) return false;
     return CanSendDiplomat(country);
 }

@@ -173,7 +173,7 @@ int CKVLoan::HandleEvent(CKVEvent* event) {
     CKVCountry* debtor = CountryOf(borrower);
     CKVCountry* creditor = IsFromBank() ? nullptr : CountryOf(lender);
     // A loan whose borrower or lending country is gone goes.
-    if (debtor == nullptr || (!IsFromBank() && creditor == nullptr)) return 1;
+    if (debtor == nullptr || (!IsFromBank() && creditor == nullptr)) return kEventRemoveAndDelete;
     // Interest is paid each month, to the lender when it is a country.
     if (event->GetType() == _CKVEVT_TIMER_MONTH_) {
         const float due = GetMonthlyInterest();
@@ -189,7 +189,7 @@ int CKVLoan::HandleEvent(CKVEvent* event) {
         question->GetRecord().loan = CKVDynamicObject::GetID();
         DeliverEventNow(question);
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 CLSList* CKVLoan::WriteScript() {

@@ -105,11 +105,11 @@ float Months(int entry) { return GetDefine(entry); }
 
 const char* GetRelationActionKey(std::int32_t action) {
     switch (action) {
-        case kRelationStateGift:
+        case kDipStateGift:
             return "RELCH_A_SGIFT";
-        case kRelationPersonalGift:
+        case kDipPersonalGift:
             return "RELCH_A_PGIFT";
-        case kRelationIntroduction:
+        case kDipIntroduction:
             return "RELCH_A_INT";
         default:
             return "";

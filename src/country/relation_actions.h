@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "country/diplomatic_actions.h"
+
 // The action text's key of an action code (18 state gift, 19 personal
 // gift, 20 introduction); the empty text for any other code.
 const char* GetRelationActionKey(std::int32_t action);
@@ -11,11 +13,6 @@ const char* GetRelationActionKey(std::int32_t action);
 const char* GetRelationChangeKey(float change);
 // The standing text's key of a relation value ("RELCH_R_0" .. "RELCH_R_6").
 const char* GetRelationStandingKey(float value);
-
-// The action codes of the relation change.
-inline constexpr std::int32_t kRelationStateGift = 18;
-inline constexpr std::int32_t kRelationPersonalGift = 19;
-inline constexpr std::int32_t kRelationIntroduction = 20;
 
 // The victory-point category of diplomacy.
 inline constexpr std::int32_t kVpDiplomacy = 3;

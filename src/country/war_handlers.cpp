@@ -128,6 +128,40 @@ int CKVCountry::OnExecSetupWar(CKVEvent* event) {
     return kEventTaken;
 }
 
+CKVCountry::WarStabilityTerms CKVCountry::GetWarStabilityTerms(std::int32_t country) const {
+    WarStabilityTerms terms;
+    if (country < 0 || country >= kRelationRecordCount) return terms;
+    const CKVDipRelation& toward = diplomacy->relationrecords[country];
+    terms.noCasusBelli = !diplomacy->HasCasusBelli(country);
+    terms.royalMarriage = toward.dynastic != 0;
+    terms.militaryAlliance = toward.military != 0;
+    terms.vassal = diplomacy->IsOverlordOf(country);
+    terms.coreligionist = IsCoreligionist(country);
+    terms.truce = HasTruceWith(country);
+    const float relation = toward.GetValue();
+    terms.veryGoodRelation = relation > 150.0f;
+    terms.goodRelation = relation <= 150.0f && relation > 100.0f;
+    return terms;
+}
+
+std::int32_t CKVCountry::GetWarStabilityCost(std::int32_t country) const {
+    const WarStabilityTerms terms = GetWarStabilityTerms(country);
+    const auto whole = [](int entry) {
+        const float value = GetDefine(entry);
+        return std::isfinite(value) ? static_cast<std::int32_t>(std::trunc(value)) : 0;
+    };
+    std::int32_t sum = 0;
+    if (terms.noCasusBelli) sum += whole(DEF_COUNTRY_STAB_DOWNOCB);
+    if (terms.royalMarriage) sum += whole(DEF_COUNTRY_STAB_BREAKDYNASTIC);
+    if (terms.militaryAlliance) sum += whole(DEF_COUNTRY_STAB_BREAKALLIANCE);
+    if (terms.vassal) sum += whole(DEF_COUNTRY_STAB_BREAKVASSAL);
+    if (terms.coreligionist) sum += whole(DEF_COUNTRY_STAB_DOWRELIGION);
+    if (terms.truce) sum += whole(DEF_COUNTRY_STAB_DOWTRUCE);
+    if (terms.veryGoodRelation) sum += whole(DEF_COUNTRY_STAB_DOWVGOODREL);
+    if (terms.goodRelation) sum += whole(DEF_COUNTRY_STAB_DOWGOODREL);
+    return sum;
+}
+
 int CKVCountry::OnWeDeclareWar(CKVEvent* event) {
     CKVWarEventData data;
     ReadEventAs(*event, data);
@@ -135,8 +169,9 @@ int CKVCountry::OnWeDeclareWar(CKVEvent* event) {
     CKVCountry* d = CountryAt(di);
     if (d == nullptr || di == GetIndex()) return kEventTaken;
     CKVDipRelation& toward = diplomacy->relationrecords[di];
+    const WarStabilityTerms terms = GetWarStabilityTerms(di);
     // Breaking a truce, and the count of wars on natives.
-    if (HasTruceWith(di)) ApplyTruceBreach(*this);
+    if (terms.truce) ApplyTruceBreach(*this);
     CountWhitemanWar(*this, *d);
     // Countries we were warned off attacking get a casus belli against us.
     const std::int32_t count = GetDiplomacyCount();
@@ -148,9 +183,9 @@ int CKVCountry::OnWeDeclareWar(CKVEvent* event) {
     }
     // Declaring on a friend costs stability.
     const float r = toward.GetValue();
-    if (r > 150.0f)
+    if (terms.veryGoodRelation)
         LoseStability(Points(DEF_COUNTRY_STAB_DOWVGOODREL));
-    else if (r > 100.0f)
+    else if (terms.goodRelation)
         LoseStability(Points(DEF_COUNTRY_STAB_DOWGOODREL));
     // The target, its dynastic partners and its overlord think less of us.
     ChangeRelation(di, -100.0f);
@@ -164,7 +199,7 @@ int CKVCountry::OnWeDeclareWar(CKVEvent* event) {
     const bool computerTarget = GetControllerKind(di) == 0;
     std::int32_t b = Points(DEF_COUNTRY_BB_DOW);
     if (r >= 0.0f && computerTarget) b += Points(DEF_COUNTRY_BB_DOWGOODREL);
-    if (toward.permanentcb == 0 && toward.casusbellilist.IsEmpty()) {
+    if (terms.noCasusBelli) {
         LoseStability(Points(DEF_COUNTRY_STAB_DOWNOCB));
         basevp.AddPoints(kVpDiplomacy, GetDefine(DEF_VP_DECLARE_WAR_NOCB));
         b += Points(DEF_COUNTRY_BB_DOWNOCB);
@@ -188,9 +223,9 @@ int CKVCountry::OnWeDeclareWar(CKVEvent* event) {
         node = next;
     }
     // Declaring on a coreligionist, an ally or a vassal costs stability.
-    if (IsCoreligionist(di)) LoseStability(Points(DEF_COUNTRY_STAB_DOWRELIGION));
-    if (toward.military != 0) LoseStability(Points(DEF_COUNTRY_STAB_BREAKALLIANCE));
-    if (toward.vassal != 0) LoseStability(Points(DEF_COUNTRY_STAB_BREAKVASSAL));
+    if (terms.coreligionist) LoseStability(Points(DEF_COUNTRY_STAB_DOWRELIGION));
+    if (terms.militaryAlliance) LoseStability(Points(DEF_COUNTRY_STAB_BREAKALLIANCE));
+    if (terms.vassal) LoseStability(Points(DEF_COUNTRY_STAB_BREAKVASSAL));
     // Shared alliances are left, and the two are at war.
     diplomacy->LeaveSharedAlliances(di);
     diplomacy->SetAtWar(di, true);

@@ -250,16 +250,16 @@ int CFrontFileHost::EndUnread(const char* why) {
     auto* resync = new CKVGenericEvent(APPMSG_RESYNC, kGlobalID);
     resync->SetFlags(false, true);
     PushUndatedEvent(resync);
-    return kTransferFinished;
+    return kEventRemoveAndDelete;
 }
 
 int CFrontFileHost::HandleEvent(CKVEvent* event) {
-    if (!IsAcknowledgementOfMine(event)) return kTransferNotMine;
+    if (!IsAcknowledgementOfMine(event)) return kEventNotTaken;
     if (position_ >= size_) {
         auto* resync = new CKVGenericEvent(APPMSG_RESYNC, kGlobalID);
         resync->SetFlags(false, true);
         PushUndatedEvent(resync);
-        return kTransferFinished;
+        return kEventRemoveAndDelete;
     }
     const std::int32_t left = size_ - position_;
     const std::int32_t length = std::min(left, kTransferPieceSize);
@@ -272,7 +272,7 @@ int CFrontFileHost::HandleEvent(CKVEvent* event) {
     data.transfer = slot_;
     data.length = length;
     SendNetEventToPlayer(playerId_, CKVNetEvent(packet));
-    return kTransferTaken;
+    return kEventTaken;
 }
 
 // ---- CFrontFileHostSlots ------------------------------------------------------------
@@ -342,7 +342,7 @@ void CFrontFileHostSlots::StartTransfer(CKVEvent* event) {
 }
 
 int CFrontFileHostSlots::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     FollowPlayers();
     // An acknowledgement whose sender's slot holds no player with a
     // transfer may be a moved player's, received before the move.
@@ -360,17 +360,17 @@ int CFrontFileHostSlots::HandleEvent(CKVEvent* event) {
     for (auto& transfer : transfers_) {
         if (!transfer) continue;
         const int result = transfer->HandleEvent(event);
-        if (result == kTransferFinished) {
+        if (result == kEventRemoveAndDelete) {
             transfer.reset();
-            return kTransferTaken;
+            return kEventTaken;
         }
         if (result != 0) return result;
     }
     if (event->GetType() == APPMSG_FILEREQUEST) {
         StartTransfer(event);
-        return kTransferTaken;
+        return kEventTaken;
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 // ---- CFrontFileClient -----------------------------------------------------------------
@@ -464,27 +464,27 @@ void CFrontFileClient::AskForTheFile() {
 }
 
 int CFrontFileClient::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     if (awaitingTransfer_ && file_ == nullptr) AskForTheFile();
     const std::uint16_t type = event->GetType();
     if (type == APPMSG_FILEINIT) {
         CKVInitPacketData data;
-        if (!ReadEventAs(*event, data)) return kTransferTaken;
-        if (data.values[0] != OwnSlot()) return kTransferTaken;
+        if (!ReadEventAs(*event, data)) return kEventTaken;
+        if (data.values[0] != OwnSlot()) return kEventTaken;
         BeginTransfer(data.values[1], data.values[0]);
         Acknowledge();
-        return kTransferTaken;
+        return kEventTaken;
     }
     if (type == APPMSG_FILEDATA) {
         CKVPacketData data;
-        if (!ReadEventAs(*event, data)) return kTransferTaken;
+        if (!ReadEventAs(*event, data)) return kEventTaken;
         const bool mine = data.transfer == OwnSlot() || (file_ != nullptr && data.transfer == servedSlot_);
-        if (!mine) return kTransferTaken;
+        if (!mine) return kEventTaken;
         TakePiece(event);
         Acknowledge();
-        return kTransferTaken;
+        return kEventTaken;
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 void CFrontFileClient::BeginTransfer(std::int32_t size, std::int32_t slot) {

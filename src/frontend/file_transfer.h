@@ -55,11 +55,6 @@ inline constexpr std::int32_t kTransferPieceSize = 2048;
 // one announcement stops asking.
 inline constexpr std::int32_t kMaxTransferAttempts = 3;
 
-// What a transfer object's HandleEvent answers.
-inline constexpr int kTransferNotMine = 0;
-inline constexpr int kTransferFinished = 1;
-inline constexpr int kTransferTaken = 3;
-
 // The announcement's checksum: the seed plus every byte taken as a signed
 // 8-bit value, in 32-bit arithmetic.
 std::int32_t TransferChecksum(std::int32_t seed, const std::uint8_t* bytes, std::size_t count);

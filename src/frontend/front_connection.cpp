@@ -175,8 +175,8 @@ CFrontEndConnection::~CFrontEndConnection() = default;
 void CFrontEndConnection::TakeName() { CopyName(name_, nameField_->GetText()); }
 
 int CFrontEndConnection::HandleEvent(CKVEvent* event) {
-    if (RunInputGuard()) return 3;
-    if (event == nullptr) return 0;
+    if (RunInputGuard()) return kEventTaken;
+    if (event == nullptr) return kEventNotTaken;
     const std::uint16_t type = event->GetType();
     const WidgetInput input = ReadWidgetInput(event);
     // The field takes every release (to give or take its focus) and every
@@ -212,7 +212,7 @@ int CFrontEndConnection::HandleEvent(CKVEvent* event) {
                 break;
         }
         TakeName();
-        return 1;
+        return kEventRemoveAndDelete;
     }
     return fieldAnswer;
 }
@@ -272,17 +272,17 @@ int CFrontEndIpx::Fail() {
     listed_.clear();
     // The listing needs its connection again on the new session object.
     FreshSession(true);
-    return 3;
+    return kEventTaken;
 }
 
 int CFrontEndIpx::HandleEvent(CKVEvent* event) {
     if (RunInputGuard()) {
         buttons_[kHost]->ShowPlain();
-        return 3;
+        return kEventTaken;
     }
     CDirectPlay* session = GetDirectPlay();
     if (session != nullptr) session->EnumerateSessions();
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     if (const int answer = sessions_->HandleEvent(event); answer != 0) return answer;
 
     CKVBtn& join = *buttons_[kJoin];
@@ -290,7 +290,7 @@ int CFrontEndIpx::HandleEvent(CKVEvent* event) {
     if (chosen && join.disabled) join.Enable();
     if (!chosen && !join.disabled) join.Disable();
 
-    if (!sessions_->IsClosed()) return 0;
+    if (!sessions_->IsClosed()) return kEventNotTaken;
     for (std::int32_t i = 0; i < kButtonCount; ++i) {
         CKVBtn& button = *buttons_[i];
         const int answer = button.HandleEvent(event);
@@ -303,19 +303,19 @@ int CFrontEndIpx::HandleEvent(CKVEvent* event) {
                 session->ResetPlayerSlots();
                 nextPage_ = 7;
                 SetForward(true);
-                return 1;
+                return kEventRemoveAndDelete;
             case kJoin:
                 if (session == nullptr || session->JoinSession(sessions_->GetSelectedValue(), playerName) != 0)
                     return Fail();
                 nextPage_ = 6;
                 SetForward(true);
-                return 1;
+                return kEventRemoveAndDelete;
             default:
                 SetForward(false);
-                return 1;
+                return kEventRemoveAndDelete;
         }
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 int CFrontEndIpx::Draw(std::int32_t pass) {
@@ -381,20 +381,20 @@ int CFrontEndTcpIp::StepJoin() {
     CDirectPlay* session = GetDirectPlay();
     if (session == nullptr) {
         looking_ = false;
-        return 3;
+        return kEventTaken;
     }
     const std::int64_t now = JoinNow();
-    if (now < nextPollAt_) return 3;
+    if (now < nextPollAt_) return kEventTaken;
     if (polls_ >= kJoinPolls) {
         looking_ = false;
         session->CloseSession();
         ShowFailure(FailText(GetConfigRecord().hostAddress));
-        return 3;
+        return kEventTaken;
     }
     session->EnumerateSessions();
     ++polls_;
     nextPollAt_ = now + kJoinPollMs;
-    if (session->GetSessionCount() == 0) return 3;
+    if (session->GetSessionCount() == 0) return kEventTaken;
     looking_ = false;
     return FinishJoin();
 }
@@ -402,26 +402,26 @@ int CFrontEndTcpIp::StepJoin() {
 int CFrontEndTcpIp::FinishJoin() {
     CDirectPlay* session = GetDirectPlay();
     const SessionEntry* found = session != nullptr ? session->GetSessionEntry(0) : nullptr;
-    if (found == nullptr) return 3;
+    if (found == nullptr) return kEventTaken;
     if (found->description.user1 != static_cast<std::uint32_t>(GetDataChecksum()) ||
         found->description.user2 != static_cast<std::uint32_t>(GetDataVersion())) {
         ShowFailure(GetText("EN_WRONG_VERSION"));
-        return 3;
+        return kEventTaken;
     }
     if (session->JoinSession(0, GetConfigRecord().playerName) != 0) {
         session->CloseSession();
-        return 3;
+        return kEventTaken;
     }
     nextPage_ = 6;
     SetForward(true);
-    return 1;
+    return kEventRemoveAndDelete;
 }
 
 int CFrontEndTcpIp::HandleEvent(CKVEvent* event) {
     // While the join looks for the host, every event only moves it on.
     if (looking_) return StepJoin();
-    if (RunInputGuard()) return 3;
-    if (event == nullptr) return 0;
+    if (RunInputGuard()) return kEventTaken;
+    if (event == nullptr) return kEventNotTaken;
     for (std::int32_t i = 0; i < kButtonCount; ++i) {
         CKVBtn& button = *buttons_[i];
         const int answer = button.HandleEvent(event);
@@ -432,22 +432,22 @@ int CFrontEndTcpIp::HandleEvent(CKVEvent* event) {
                 CDirectPlay* session = GetDirectPlay();
                 if (session == nullptr || !session->HostSession(GetConfigRecord().playerName)) {
                     FreshSession(true);
-                    return 3;
+                    return kEventTaken;
                 }
                 session->ResetPlayerSlots();
                 StoreAddress();
                 SaveConfig();
                 nextPage_ = 7;
                 SetForward(true);
-                return 1;
+                return kEventRemoveAndDelete;
             }
             case kJoin:
                 if (StartJoin()) return StepJoin();
-                return 3;
+                return kEventTaken;
             default:
                 StoreAddress();
                 SetForward(false);
-                return 1;
+                return kEventRemoveAndDelete;
         }
     }
     if (const int answer = addressField_->HandleEvent(event); answer != 0) {
@@ -461,7 +461,7 @@ int CFrontEndTcpIp::HandleEvent(CKVEvent* event) {
     const bool typed = addressField_->GetLength() > 0;
     if (typed && join.disabled) join.Enable();
     if (!typed && !join.disabled) join.Disable();
-    return 0;
+    return kEventNotTaken;
 }
 
 int CFrontEndTcpIp::Draw(std::int32_t pass) {

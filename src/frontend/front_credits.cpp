@@ -124,7 +124,7 @@ int CFrontCredits::HandleEvent(CKVEvent* event) {
         case _CKVEVT_MOUSELBUP_:
         case _CKVEVT_KEYUP_:
             SetForward(false);
-            return 1;
+            return kEventRemoveAndDelete;
         case _CKVEVT_TIMER_TICK_LOOP_:
             Scroll();
             return kEventNotTaken;

@@ -245,10 +245,10 @@ CKVBtn* CFEEndGame::GetShield(std::int32_t row) const {
 }
 
 int CFEEndGame::HandleEvent(CKVEvent* event) {
-    if (buttons_ == nullptr || event == nullptr) return 0;
+    if (buttons_ == nullptr || event == nullptr) return kEventNotTaken;
     if (buttons_->HandleEvent(event) != 0 && buttons_->GetSelected() != ranking_.category)
         SelectCategory(buttons_->GetSelected());
-    return 0;
+    return kEventNotTaken;
 }
 
 void CFEEndGame::DrawRow(CImage& back, std::int32_t country, std::int32_t value, std::int32_t top,
@@ -361,18 +361,18 @@ int CFrontEndGameOver::HandleEvent(CKVEvent* event) {
     const ShellSettings& settings = GetShellSettings();
     ok_->SetPosition(settings.ScreenOffsetX + kOKX, settings.ScreenOffsetY + kOKY);
     // The input guard.
-    if (RunInputGuard()) return 3;
-    if (event == nullptr) return 0;
+    if (RunInputGuard()) return kEventTaken;
+    if (event == nullptr) return kEventNotTaken;
     // OK closes the session and goes on; the table takes the rest.
     const int answer = ok_->HandleEvent(event);
     if (answer == 0) {
         if (table_ != nullptr) table_->HandleEvent(event);
-        return 0;
+        return kEventNotTaken;
     }
     if (ok_->clicked == 0) return answer;
     CNetwork::CloseSessionIfOpen();
     SetForward(true);
-    return 1;
+    return kEventRemoveAndDelete;
 }
 
 int CFrontEndGameOver::Draw(std::int32_t pass) {

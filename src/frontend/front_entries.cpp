@@ -136,7 +136,7 @@ CFrontEndEntry::CFrontEndEntry(CFont* font, const char* name, const char* folder
 int CFrontEndEntry::HandleEvent(CKVEvent* event) {
     if (IsLeftUpInside(event, *this)) clickedMark = 1;
     // The list sees the release too and makes the row its current one.
-    return 0;
+    return kEventNotTaken;
 }
 
 std::int32_t CFrontEndEntry::GetHeight() { return font_ != nullptr ? font_->GetLineHeight() : 0; }
@@ -175,13 +175,13 @@ std::int32_t COptionEntry::GetValue() const { return radio_->GetSelected(); }
 
 int COptionEntry::HandleEvent(CKVEvent* event) {
     if (IsLeftUpInside(event, *this)) clickedMark = 1;
-    if (clickedMark == 0) return 0;
+    if (clickedMark == 0) return kEventNotTaken;
     if (enabled == 0 || !IsFrontEndAuthority()) {
         // A fixed option (and every option on a network client) shows its
         // choices but takes none.
         for (auto* node = radio_->GetButtons().GetHead(); node != nullptr; node = node->next)
             static_cast<CKVBtn*>(node->item)->Disable();
-        return 0;
+        return kEventNotTaken;
     }
     return radio_->HandleEvent(event);
 }
@@ -216,7 +216,7 @@ CPlayerEntry::CPlayerEntry(CFont* font, const char* name, std::int32_t slot)
 
 int CPlayerEntry::HandleEvent(CKVEvent* event) {
     if (IsLeftUpInside(event, *this)) clickedMark = 1;
-    return 0;
+    return kEventNotTaken;
 }
 
 std::int32_t CPlayerEntry::GetHeight() { return font_ != nullptr ? font_->GetLineHeight() : 0; }
@@ -419,15 +419,15 @@ int CFrontendOptions::HandleEvent(CKVEvent* event) {
                     record.options[option++].flag = row->GetValue() != 0 ? 1 : 0;
                 }
             }
-            return 1;
+            return kEventRemoveAndDelete;
         }
         if (cancel_ != nullptr && cancel_->HandleEvent(event) != 0 && cancel_->clicked != 0) {
             accepted_ = 0;
-            return 1;
+            return kEventRemoveAndDelete;
         }
     } else if (ok_->HandleEvent(event) != 0 && ok_->clicked != 0) {
         accepted_ = 1;
-        return 1;
+        return kEventRemoveAndDelete;
     }
     const int answer = list_->HandleEvent(event);
     if (answer != 0) {

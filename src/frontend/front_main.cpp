@@ -153,8 +153,8 @@ CFrontEndMain::CFrontEndMain() : CFrontEndPageBase(kBackground) {
 CFrontEndMain::~CFrontEndMain() = default;
 
 int CFrontEndMain::HandleEvent(CKVEvent* event) {
-    if (RunInputGuard()) return 3;
-    if (event == nullptr) return 0;
+    if (RunInputGuard()) return kEventTaken;
+    if (event == nullptr) return kEventNotTaken;
 
     CNewListBoxEntry* before = modList_->GetSelection();
     if (int answer = modList_->HandleEvent(event); answer != 0) {
@@ -168,9 +168,9 @@ int CFrontEndMain::HandleEvent(CKVEvent* event) {
         WriteCurrentSettings(modList_.get());
         nextPage_ = kPageId;
         SetForward(true);
-        return 1;
+        return kEventRemoveAndDelete;
     }
-    if (!modList_->IsClosed()) return 0;
+    if (!modList_->IsClosed()) return kEventNotTaken;
 
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         CKVBtn& button = *buttons_[i];
@@ -190,9 +190,9 @@ int CFrontEndMain::HandleEvent(CKVEvent* event) {
         }
         nextPage_ = kButtons[i].nextPage;
         SetForward(true);
-        return 1;
+        return kEventRemoveAndDelete;
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 int CFrontEndMain::Draw(std::int32_t pass) {

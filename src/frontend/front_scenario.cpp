@@ -184,7 +184,7 @@ int CKVCountryChangeMenu::HandleEvent(CKVEvent* event) {
     if (const CDirectPlay* session = GetDirectPlay(); session != nullptr && session->IsInSession())
         SendEventNow(new CKVTwoCountryEvent(_CKVEVT_FRONTEND_COUNTRY_CHANGE_, kGlobalID, row->GetCountry(), country_));
     chosen = row->GetCountry();
-    return 1;
+    return kEventRemoveAndDelete;
 }
 
 int CKVCountryChangeMenu::Draw(std::int32_t pass) {
@@ -266,20 +266,20 @@ std::int32_t CFrontendScenario::GetSelectedCountry() const {
 }
 
 int CFrontendScenario::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     if (menu_) {
         const int answer = menu_->HandleEvent(event);
-        if (answer != 1) return answer;
+        if (answer != kEventRemoveAndDelete) return answer;
         const std::int32_t chosen = menu_->chosen;
         const std::int32_t replaced = menu_->GetCountry();
         menu_.reset();
         if (chosen > 0) ReplaceNation(chosen, replaced);
-        return 3;
+        return kEventTaken;
     }
     if (event->GetType() == _CKVEVT_FRONTEND_COUNTRY_CHANGE_) {
         if (auto* change = dynamic_cast<CKVTwoCountryEvent*>(event))
             ReplaceNation(change->GetRecord().otherCountry, change->GetRecord().country);
-        return 3;
+        return kEventTaken;
     }
     if (++g_flareFrame == flare_->GetFrameCount() - 1) g_flareFrame = 0;
     flare_->SetFrame(g_flareFrame);
@@ -315,7 +315,7 @@ int CFrontendScenario::HandleShields(CKVEvent* event) {
             std::vector<std::int32_t> selectable;
             header_->selectable.ForEach([&selectable](std::int32_t index) { selectable.push_back(index); });
             menu_ = std::make_unique<CKVCountryChangeMenu>(shield->GetCountry(), selectable, *this);
-            return 3;
+            return kEventTaken;
         }
         if (shield->HandleEvent(event) == 0) continue;
         if (shield->state != 0) {
@@ -325,9 +325,9 @@ int CFrontendScenario::HandleShields(CKVEvent* event) {
         } else {
             selected_ = -1;
         }
-        return 3;
+        return kEventTaken;
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 CFrontendScenario::Reservation CFrontendScenario::ReserveNation(const std::string& countryName) {
@@ -480,7 +480,7 @@ int CFrontendInfo::HandleEvent(CKVEvent* event) {
         }
     }
     (ShowsStrategy() ? strategy_ : history_)->HandleEvent(event);
-    return 0;
+    return kEventNotTaken;
 }
 
 int CFrontendInfo::Draw(std::int32_t pass) {
@@ -650,10 +650,10 @@ int CFEVictory::HandleEvent(CKVEvent* event) {
     if (readOnly_ != 0) {
         if (back_ && back_->HandleEvent(event) != 0 && back_->clicked != 0) {
             accepted_ = 0;
-            return 1;
+            return kEventRemoveAndDelete;
         }
         MakeActive(-1);
-        return 0;
+        return kEventNotTaken;
     }
     if (const int answer = radio_->HandleEvent(event); answer != 0) return answer;
     if (accept_ != nullptr && accept_->HandleEvent(event) != 0 && accept_->clicked != 0) {
@@ -661,11 +661,11 @@ int CFEVictory::HandleEvent(CKVEvent* event) {
         ReadEndYear();
         ReadDeathmatch();
         accepted_ = 1;
-        return 1;
+        return kEventRemoveAndDelete;
     }
     if (cancel_ != nullptr && cancel_->HandleEvent(event) != 0 && cancel_->clicked != 0) {
         accepted_ = 0;
-        return 1;
+        return kEventRemoveAndDelete;
     }
     const std::int32_t type = std::clamp(GetSelectedType(), 0, 2);
     CEditBox& field = *fields_[static_cast<std::size_t>(type)];
@@ -676,7 +676,7 @@ int CFEVictory::HandleEvent(CKVEvent* event) {
             else if (type == kSupremacy) ReadSupremacy();
             else ReadDeathmatch();
         }
-        return 3;
+        return kEventTaken;
     }
     if (ActiveField() != type) {
         MakeActive(type);
@@ -684,7 +684,7 @@ int CFEVictory::HandleEvent(CKVEvent* event) {
         if (type != kSupremacy) ReadSupremacy();
         if (type != kDeathmatch) ReadDeathmatch();
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 int CFEVictory::Draw(std::int32_t pass) {

@@ -308,7 +308,7 @@ void CFrontEndSinglePlayer::Start() {
 }
 
 int CFrontEndSinglePlayer::HandleButtons(CKVEvent* event) {
-    if (victoryOpen_ != 0 || optionsOpen_ != 0) return 0;
+    if (victoryOpen_ != 0 || optionsOpen_ != 0) return kEventNotTaken;
     for (Button which : {kVictory, kOptions, kStart, kBack}) {
         CKVBtn& button = GetButton(which);
         if (button.HandleEvent(event) == 0 || button.clicked == 0) continue;
@@ -318,7 +318,7 @@ int CFrontEndSinglePlayer::HandleButtons(CKVEvent* event) {
         }
         switch (which) {
             case kVictory: {
-                if (scenario_ == nullptr) return 3;
+                if (scenario_ == nullptr) return kEventTaken;
                 victoryOpen_ = 1;
                 optionsOpen_ = 0;
                 savedValues_ = values_;
@@ -330,7 +330,7 @@ int CFrontEndSinglePlayer::HandleButtons(CKVEvent* event) {
                 victory_->fixedType = scenario_->GetFileGameType();
                 victory_->SetVictory(header != nullptr ? header->startYear : 0, header != nullptr ? header->endYear : 0,
                                      victoryType_, values_[0], values_[1], values_[2]);
-                return 3;
+                return kEventTaken;
             }
             case kOptions:
                 optionsOpen_ = 1;
@@ -338,23 +338,23 @@ int CFrontEndSinglePlayer::HandleButtons(CKVEvent* event) {
                 GetButton(kOptions).Press();
                 snapshot_ = TakeReportedOptionSnapshot();
                 options_->Refresh();
-                return 3;
+                return kEventTaken;
             case kStart:
                 Start();
-                return 1;
+                return kEventRemoveAndDelete;
             case kBack:
                 SetForward(false);
-                return 1;
+                return kEventRemoveAndDelete;
             default:
                 break;
         }
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 int CFrontEndSinglePlayer::HandleEvent(CKVEvent* event) {
-    if (RunInputGuard()) return 3;
-    if (event == nullptr) return 0;
+    if (RunInputGuard()) return kEventTaken;
+    if (event == nullptr) return kEventNotTaken;
 
     // Button states.
     CKVBtn& start = GetButton(kStart);
@@ -378,21 +378,21 @@ int CFrontEndSinglePlayer::HandleEvent(CKVEvent* event) {
             for (auto* node = each->GetHead(); node != nullptr; node = node->next)
                 if (auto* row = dynamic_cast<CFrontEndEntry*>(node->item)) row->clickedMark = 0;
         auto* row = dynamic_cast<CFrontEndEntry*>(list->clicked);
-        if (row == nullptr) return 3;
+        if (row == nullptr) return kEventTaken;
         chosenRow_ = row;
         row->clickedMark = 1;
         if (event->GetType() == _CKVEVT_MOUSELBUP_) ChooseFile(*row);
-        return 3;
+        return kEventTaken;
     }
 
     // The options box.
     if (optionsOpen_ != 0) {
         start.Disable();
         const int answer = options_->HandleEvent(event);
-        if (answer != 0 && answer != 1) return answer;
-        if (answer == 1) {
+        if (answer != 0 && answer != kEventRemoveAndDelete) return answer;
+        if (answer == kEventRemoveAndDelete) {
             CloseOptions();
-            return 3;
+            return kEventTaken;
         }
     }
 
@@ -421,9 +421,9 @@ int CFrontEndSinglePlayer::HandleEvent(CKVEvent* event) {
             }
         } else {
             start.Disable();
-            if (victory_->HandleEvent(event) == 1) {
+            if (victory_->HandleEvent(event) == kEventRemoveAndDelete) {
                 CloseVictory(victory_->Accepted());
-                return 3;
+                return kEventTaken;
             }
         }
     }
@@ -436,7 +436,7 @@ int CFrontEndSinglePlayer::HandleEvent(CKVEvent* event) {
 
     // Info shows pressed while a nation's panel is up.
     if (victoryOpen_ == 0 && optionsOpen_ == 0 && selectedNation_ >= 0) GetButton(kInfo).Press();
-    return 0;
+    return kEventNotTaken;
 }
 
 int CFrontEndSinglePlayer::Draw(std::int32_t pass) {

@@ -54,8 +54,8 @@ void CFrontEndTutorial::StartChapter(std::int32_t chapter) {
 }
 
 int CFrontEndTutorial::HandleEvent(CKVEvent* event) {
-    if (RunInputGuard()) return 3;
-    if (event == nullptr) return 0;
+    if (RunInputGuard()) return kEventTaken;
+    if (event == nullptr) return kEventNotTaken;
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         CKVBtn& button = *buttons_[i];
         const int answer = button.HandleEvent(event);
@@ -64,12 +64,12 @@ int CFrontEndTutorial::HandleEvent(CKVEvent* event) {
         if (static_cast<std::int32_t>(i) == kButtonCount - 1) {
             nextPage_ = 0;
             SetForward(true);
-            return 1;
+            return kEventRemoveAndDelete;
         }
         StartChapter(static_cast<std::int32_t>(i) + 1);
-        return 1;
+        return kEventRemoveAndDelete;
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 int CFrontEndTutorial::Draw(std::int32_t pass) {

@@ -613,19 +613,19 @@ bool CFrontSettings::ApplySettings() {
 }
 
 int CFrontSettings::HandleEvent(CKVEvent* event) {
-    if (RunInputGuard()) return 3;
-    if (event == nullptr) return 0;
+    if (RunInputGuard()) return kEventTaken;
+    if (event == nullptr) return kEventNotTaken;
     if (int answer = backButton_->HandleEvent(event); answer != 0) {
         if (!backButton_->clicked) return answer;
         SetForward(false);
-        return 1;
+        return kEventRemoveAndDelete;
     }
     if (int answer = acceptButton_->HandleEvent(event); answer != 0) {
         if (!acceptButton_->clicked) return answer;
         if (ApplySettings()) ShowMessageBox(GetText("FESETTINGS_RESTART"));
         SaveSettings();
         SetForward(false);
-        return 1;
+        return kEventRemoveAndDelete;
     }
     for (List list : {kListLanguage, kListResolution, kListFont, kListInterface, kListShields, kListColourScales})
         if (int answer = GetList(list).HandleEvent(event); answer != 0) return answer;
@@ -651,7 +651,7 @@ int CFrontSettings::HandleEvent(CKVEvent* event) {
             return answer;
         }
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 int CFrontSettings::Draw(std::int32_t pass) {

@@ -379,7 +379,7 @@ void CFrontEndLobby::SendChatLine() {
 
 int CFrontEndLobby::OfferScenarioPanel(CKVEvent* event) {
     const int answer = scenario_->HandleEvent(event);
-    if (answer == 0) return 0;
+    if (answer == 0) return kEventNotTaken;
     const std::int32_t selection = scenario_->GetSelected();
     if (selection < 0) {
         if (selectedNation_ >= 0) {
@@ -630,34 +630,34 @@ int CFrontEndHost::HandleButtons(CKVEvent* event) {
     for (Button which : {kVictory, kOptions, kStart, kBack}) {
         CKVBtn& button = GetButton(which);
         if (button.HandleEvent(event) == 0) continue;
-        if (button.clicked == 0) return 3;
+        if (button.clicked == 0) return kEventTaken;
         if (button.state != 0 && which != kStart && which != kBack) {
             ClosePanels();
             button.Press();
         }
         switch (which) {
             case kVictory:
-                if (scenario_ == nullptr) return 3;
+                if (scenario_ == nullptr) return kEventTaken;
                 OpenVictory();
-                return 3;
+                return kEventTaken;
             case kOptions:
                 if (button.state != 0) OpenOptions();
                 else ClosePanels();
-                return 3;
+                return kEventTaken;
             case kStart:
                 Start();
-                return 1;
+                return kEventRemoveAndDelete;
             case kBack:
                 SendEventNow(new CKVGenericEvent(_CKVEVT_SESSION_REMOVED_, kGlobalID));
                 GetScheduler().FlushOutgoingEvents();
                 SetForward(false);
                 CNetwork::CloseSessionIfOpen();
-                return 1;
+                return kEventRemoveAndDelete;
             default:
                 break;
         }
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 int CFrontEndHost::HandleLobbyEvent(CKVEvent* event) {
@@ -666,29 +666,29 @@ int CFrontEndHost::HandleLobbyEvent(CKVEvent* event) {
     switch (event->GetType()) {
         case APPMSG_CHATSTRING:
             TakeChat(event);
-            return 3;
+            return kEventTaken;
         case APPMSG_LOADGAME:
             SetPlayerControllerTypes();
-            return 1;
+            return kEventRemoveAndDelete;
         case APPMSG_SCENARIO: {
             CKVSetScenarioEventData data;
-            if (!ReadEventAs(*event, data) || !IsSafeScenarioName(data.scenario, sizeof data.scenario)) return 3;
+            if (!ReadEventAs(*event, data) || !IsSafeScenarioName(data.scenario, sizeof data.scenario)) return kEventTaken;
             if (CNewFrontEnd* front = GetFrontEnd()) front->SetSeed(data.checksumStart);
             if (strcasecmp(data.scenario, chosenPath_.c_str()) != 0) {
                 ShowScenario(data.scenario);
                 SetLocalPlayerCountry(-1);
             }
-            return 3;
+            return kEventTaken;
         }
         case APPMSG_COUNTRY: {
             CKVSetCountryEventData data;
-            if (!ReadEventAs(*event, data) || session == nullptr) return 3;
+            if (!ReadEventAs(*event, data) || session == nullptr) return kEventTaken;
             const auto sender = static_cast<std::uint32_t>(data.values[0]);
             const std::int32_t country = data.values[1];
             if (!IsCountryValue(country)) {
                 MOD_LOG("Player %u chose country %d: no such country; refused\n", static_cast<unsigned>(sender), country);
                 session->AnnouncePlayerCountry(sender);
-                return 3;
+                return kEventTaken;
             }
             bool held = false;
             for (std::int32_t i = 0; i < UsedSlots(); ++i) {
@@ -702,41 +702,41 @@ int CFrontEndHost::HandleLobbyEvent(CKVEvent* event) {
             }
             // A refused choice: the chooser hears the country he holds.
             session->AnnouncePlayerCountry(sender);
-            return 3;
+            return kEventTaken;
         }
         case APPSET_VICTORY:
             TakeVictory(event);
-            return 3;
+            return kEventTaken;
         case APPMSG_RESYNC:
             AnnounceLobby(true, true);
             SendOptions();
-            return 3;
+            return kEventTaken;
         case _CKVEVT_PLAYER_DATA_:
             AnnounceLobby(true, true);
-            return 3;
+            return kEventTaken;
         case _CKVEVT_PLAYER_REMOVE_: {
             CKVRemovePlayerEventData data;
-            if (!ReadEventAs(*event, data) || session == nullptr) return 3;
+            if (!ReadEventAs(*event, data) || session == nullptr) return kEventTaken;
             std::int32_t slot = 0;
             std::memcpy(&slot, data.payload, sizeof slot);
             if (slot <= 0 || slot >= UsedSlots()) {
                 MOD_LOG("A removal of player slot %d is refused: outside the table\n", slot);
-                return 3;
+                return kEventTaken;
             }
             session->RemovePlayer(session->GetPlayerTable()[slot].playerId);
             session->RemovePlayerSlot(slot, true);
-            return 3;
+            return kEventTaken;
         }
         case _CKVEVT_SESSION_REMOVED_:
             SetForward(false);
-            return 1;
+            return kEventRemoveAndDelete;
         default:
-            return 0;
+            return kEventNotTaken;
     }
 }
 
 int CFrontEndHost::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     // The transfers.
     if (const int answer = transfers_->HandleEvent(event); answer != 0) return answer;
 
@@ -770,7 +770,7 @@ int CFrontEndHost::HandleEvent(CKVEvent* event) {
     // The input guard: it holds back the player's clicks and keys, never
     // what the other machines send (a chat line or a country choice would
     // be lost).
-    if (RunInputGuard() && !event->IsFromNetwork()) return 3;
+    if (RunInputGuard() && !event->IsFromNetwork()) return kEventTaken;
 
     // The session's events.
     if (const int answer = HandleLobbyEvent(event); answer != 0) return answer;
@@ -781,7 +781,7 @@ int CFrontEndHost::HandleEvent(CKVEvent* event) {
             if (auto* entry = dynamic_cast<CPlayerEntry*>(node->item)) entry->clickedMark = 0;
         selectedPlayer_ = dynamic_cast<CPlayerEntry*>(players_->clicked);
         if (selectedPlayer_ != nullptr) selectedPlayer_->clickedMark = 1;
-        return 3;
+        return kEventTaken;
     }
 
     // Ban, never for the host's own entry.
@@ -803,15 +803,15 @@ int CFrontEndHost::HandleEvent(CKVEvent* event) {
             if (auto* row = dynamic_cast<CFrontEndEntry*>(node->item)) row->clickedMark = 0;
         auto* row = dynamic_cast<CFrontEndEntry*>(scenarioList_->clicked);
         if (row != nullptr && event->GetType() == _CKVEVT_MOUSELBUP_) ChooseFile(*row);
-        return 3;
+        return kEventTaken;
     }
 
     // The options panel.
     if (optionsOpen_ != 0) {
         const int answer = options_->HandleEvent(event);
-        if (answer == 1) {
+        if (answer == kEventRemoveAndDelete) {
             CloseOptions();
-            return 3;
+            return kEventTaken;
         }
         if (answer != 0) return answer;
     }
@@ -825,9 +825,9 @@ int CFrontEndHost::HandleEvent(CKVEvent* event) {
     if (victoryOpen_ == 0 && optionsOpen_ == 0 && info_ != nullptr) {
         if (const int answer = info_->HandleEvent(event); answer != 0) return answer;
     }
-    if (victoryOpen_ != 0 && victory_->HandleEvent(event) == 1) {
+    if (victoryOpen_ != 0 && victory_->HandleEvent(event) == kEventRemoveAndDelete) {
         CloseVictory(victory_->Accepted());
-        return 3;
+        return kEventTaken;
     }
 
     // The log and the chat line; Start only with every player placed.
@@ -835,14 +835,14 @@ int CFrontEndHost::HandleEvent(CKVEvent* event) {
     if (chat_->HandleEvent(event) == 0) {
         if (!EveryPlayerHasACountry()) {
             GetButton(kStart).Disable();
-            return 0;
+            return kEventNotTaken;
         }
         if (victoryOpen_ == 0 && optionsOpen_ == 0 && scenario_ != nullptr && UsedSlots() > 1)
             GetButton(kStart).Enable();
-        return 0;
+        return kEventNotTaken;
     }
     if (chat_->WasEntered()) SendChatLine();
-    return 3;
+    return kEventTaken;
 }
 
 int CFrontEndHost::Draw(std::int32_t pass) {
@@ -905,38 +905,38 @@ int CFrontEndClient::HandleLobbyEvent(CKVEvent* event) {
     switch (event->GetType()) {
         case APPMSG_CHATSTRING:
             TakeChat(event);
-            return 3;
+            return kEventTaken;
         case APPMSG_LOADGAME:
             if (scenario_ == nullptr) {
                 // Nothing to start here: this machine never had the file.
                 MOD_LOG("The host started a game this lobby never showed; the session is left\n");
                 CNetwork::CloseSessionIfOpen();
                 SetForward(false);
-                return 1;
+                return kEventRemoveAndDelete;
             }
             SetPlayerControllerTypes();
             SetChosenGameType(victoryType_);
             SetGameEndDate(values_[0]);
             started_ = 1;
             SetForward(true);
-            return 1;
+            return kEventRemoveAndDelete;
         case APPMSG_SCENARIO: {
             CKVSetScenarioEventData data;
-            if (!ReadEventAs(*event, data)) return 3;
+            if (!ReadEventAs(*event, data)) return kEventTaken;
             const CFrontFileClient::Announcement answer = receiver_->CheckAnnouncement(data, chosenPath_.c_str());
-            if (answer != CFrontFileClient::Announcement::kTake) return 3;
+            if (answer != CFrontFileClient::Announcement::kTake) return kEventTaken;
             ShowScenario(data.scenario);
             if (selectedNation_ < 0) {
                 SetLocalPlayerCountry(-1);
                 info_.reset();
             }
-            return 3;
+            return kEventTaken;
         }
         case APPMSG_COUNTRY: {
-            if (scenario_ == nullptr) return 3;
+            if (scenario_ == nullptr) return kEventTaken;
             CKVSetCountryEventData data;
-            if (!ReadEventAs(*event, data) || data.isHost == 0) return 3;
-            if (!TakePlayerTableEvent(event)) return 3;
+            if (!ReadEventAs(*event, data) || data.isHost == 0) return kEventTaken;
+            if (!TakePlayerTableEvent(event)) return kEventTaken;
             playerCountMemo_ = -1;
             const std::int32_t local = LocalSlot();
             if (session != nullptr && local >= 0 && local < kMaxNetPlayers &&
@@ -953,40 +953,40 @@ int CFrontEndClient::HandleLobbyEvent(CKVEvent* event) {
                     }
                 }
             }
-            return 3;
+            return kEventTaken;
         }
         case APPSET_VICTORY:
             if (scenario_ != nullptr) TakeVictory(event);
-            return 3;
+            return kEventTaken;
         case APPSET_OPTIONS:
             TakeOptions(event);
-            return 0;
+            return kEventNotTaken;
         case _CKVEVT_PLAYER_DATA_:
             TakePlayerTableEvent(event);
-            return 3;
+            return kEventTaken;
         case _CKVEVT_PLAYER_REMOVE_: {
             CKVRemovePlayerEventData data;
-            if (!ReadEventAs(*event, data) || session == nullptr) return 3;
+            if (!ReadEventAs(*event, data) || session == nullptr) return kEventTaken;
             std::int32_t slot = 0;
             std::memcpy(&slot, data.payload, sizeof slot);
             if (slot < 0 || slot >= UsedSlots()) {
                 MOD_LOG("A removal of player slot %d is refused: outside the table\n", slot);
-                return 3;
+                return kEventTaken;
             }
             session->RemovePlayerSlot(slot, false);
-            return 3;
+            return kEventTaken;
         }
         case _CKVEVT_SESSION_REMOVED_:
             SetForward(false);
-            return 1;
+            return kEventRemoveAndDelete;
         case APPMSG_BAN: {
             CKVIntEventData data;
-            if (!ReadEventAs(*event, data)) return 0;
+            if (!ReadEventAs(*event, data)) return kEventNotTaken;
             if (data.value < 0 || data.value >= kMaxNetPlayers) {
                 MOD_LOG("A ban of player slot %d is refused: outside the table\n", data.value);
-                return 0;
+                return kEventNotTaken;
             }
-            if (data.value != LocalSlot()) return 0;
+            if (data.value != LocalSlot()) return kEventNotTaken;
             CNetwork::CloseSessionIfOpen();
             banned_ = 1;
             if (GetInterface() != nullptr) {
@@ -997,13 +997,13 @@ int CFrontEndClient::HandleLobbyEvent(CKVEvent* event) {
                                  (GetScreenHeight() - box->GetHeight()) / 2 - 40);
             }
             SetForward(false);
-            return 1;
+            return kEventRemoveAndDelete;
         }
         case APPSET_OPTIONLIST:
             TakeOptionList(event);
-            return 3;
+            return kEventTaken;
         default:
-            return 0;
+            return kEventNotTaken;
     }
 }
 
@@ -1011,33 +1011,33 @@ int CFrontEndClient::HandleButtons(CKVEvent* event) {
     for (Button which : {kVictory, kOptions, kBack}) {
         CKVBtn& button = GetButton(which);
         if (button.HandleEvent(event) == 0) continue;
-        if (button.clicked == 0) return 3;
+        if (button.clicked == 0) return kEventTaken;
         if (button.state != 0 && which != kBack) {
             ClosePanels();
             button.Press();
         }
         switch (which) {
             case kVictory:
-                if (scenario_ == nullptr) return 3;
+                if (scenario_ == nullptr) return kEventTaken;
                 OpenVictory();
-                return 3;
+                return kEventTaken;
             case kOptions:
                 if (button.state != 0) OpenOptions();
                 else ClosePanels();
-                return 3;
+                return kEventTaken;
             case kBack:
                 SetForward(false);
                 CNetwork::CloseSessionIfOpen();
-                return 1;
+                return kEventRemoveAndDelete;
             default:
                 break;
         }
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 int CFrontEndClient::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     // The guard; the player list follows the session's table.
     const bool guarded = RunInputGuard();
     std::int32_t entries = 0;
@@ -1053,7 +1053,7 @@ int CFrontEndClient::HandleEvent(CKVEvent* event) {
     // host sends: a late joiner's lobby opens as the host sends its player
     // table (and its chat), which would be lost, the lobby then listing no
     // host and refusing the host's chat as a line from another player.
-    if (guarded && !event->IsFromNetwork()) return 3;
+    if (guarded && !event->IsFromNetwork()) return kEventTaken;
 
     // The file receiver.
     if (const int answer = receiver_->HandleEvent(event); answer != 0) return answer;
@@ -1080,9 +1080,9 @@ int CFrontEndClient::HandleEvent(CKVEvent* event) {
     // The options panel.
     if (optionsOpen_ != 0) {
         const int answer = options_->HandleEvent(event);
-        if (answer == 1) {
+        if (answer == kEventRemoveAndDelete) {
             ClosePanels();
-            return 3;
+            return kEventTaken;
         }
         if (answer != 0) return answer;
     }
@@ -1097,11 +1097,11 @@ int CFrontEndClient::HandleEvent(CKVEvent* event) {
             if (info_ != nullptr) {
                 if (const int answer = info_->HandleEvent(event); answer != 0) return answer;
             }
-        } else if (victory_->HandleEvent(event) == 1) {
+        } else if (victory_->HandleEvent(event) == kEventRemoveAndDelete) {
             ClosePanels();
             values_ = savedValues_;
             victoryType_ = savedType_;
-            return 3;
+            return kEventTaken;
         }
     }
 
@@ -1114,7 +1114,7 @@ int CFrontEndClient::HandleEvent(CKVEvent* event) {
     // The chat line.
     if (chat_->HandleEvent(event) != 0) {
         if (chat_->WasEntered()) SendChatLine();
-        return 3;
+        return kEventTaken;
     }
 
     // The player list.

@@ -215,9 +215,9 @@ void CNewFrontEnd::SetCurrentPage(std::unique_ptr<CFrontEndPageBase> page) {
 }
 
 int CNewFrontEnd::HandleEvent(CKVEvent* event) {
-    if (!page_) return 0;
+    if (!page_) return kEventNotTaken;
     const int answer = page_->HandleEvent(event);
-    if (answer != 1 || !page_) return answer;
+    if (answer != kEventRemoveAndDelete || !page_) return answer;
 
     const CFrontEndPageBase& page = *page_;
     const std::int32_t pageId = page.GetPageID();
@@ -233,7 +233,7 @@ int CNewFrontEnd::HandleEvent(CKVEvent* event) {
             stackCount_ = 0;
             ClosePage();
             SaveConfig();
-            return 3;
+            return kEventTaken;
         }
         bool pushed = false;
         if (stackCount_ < kStackSize) {
@@ -248,7 +248,7 @@ int CNewFrontEnd::HandleEvent(CKVEvent* event) {
                         next);
             MakePage(0);
         }
-        return 3;
+        return kEventTaken;
     }
     ClosePage();
     if (stackCount_ > 0) {
@@ -258,7 +258,7 @@ int CNewFrontEnd::HandleEvent(CKVEvent* event) {
         MakePage(0);
     }
     SaveConfig();
-    return 3;
+    return kEventTaken;
 }
 
 int CNewFrontEnd::Draw(std::int32_t pass) {

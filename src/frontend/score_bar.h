@@ -19,7 +19,7 @@ public:
     CScoreBar(std::uint32_t maximum, std::int32_t width, std::int32_t red, std::int32_t green,
               std::int32_t blue);
 
-    int HandleEvent(CKVEvent* /*event*/) override { return 0; }
+    int HandleEvent(CKVEvent* /*event*/) override { return kEventNotTaken; }
     // The frame (when its flag is set), the gradient (when value, maximum
     // and percent are all set) and the value (when its flag is set).
     // Answers 0.

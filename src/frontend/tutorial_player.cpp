@@ -506,7 +506,7 @@ bool CKVTutorial::RunCommand(SPart& step) {
             return technology != nullptr && GetTechnology().GetBranch(TechBranch::Trade).GetLevel() >= step.level;
         case kTutSetProvinceIW:
             if (!step.values.empty()) CGameMapBase::SelectMapProvince(step.values.front());
-            ShowSidebarPanel(9);
+            ShowSidebarPanel(kPanelOwnProvince);
             return true;
         case kTutCheckMilAlliance:
             return ListCheck(step, [&](std::int32_t index) {

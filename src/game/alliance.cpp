@@ -58,13 +58,13 @@ CKVAlliance::CKVAlliance(std::int32_t allianceType) : type(allianceType) { start
 CKVAlliance::~CKVAlliance() { CKVDynamicObject::Unregister(); }
 
 int CKVAlliance::HandleEvent(CKVEvent* event) {
-    if (event == nullptr || event->GetType() != _CKVEVT_TIMER_TICK_LOOP_) return 0;
+    if (event == nullptr || event->GetType() != _CKVEVT_TIMER_TICK_LOOP_) return kEventNotTaken;
     for (auto* node = members.GetHead(); node != nullptr;) {
         auto* next = node->next;
         if (GetCountryByIndex(node->item) == nullptr) members.RemoveNode(node);
         node = next;
     }
-    if (IsWarSide()) return 0;
+    if (IsWarSide()) return kEventNotTaken;
     if (pendingoffers == 0 && members.GetCount() < 2 && calledmembers.IsEmpty()) return Dissolve();
     if (IsDateBefore(expirydate, GetCurrentDate())) {
         const std::int32_t local = LocalIndex();
@@ -76,7 +76,7 @@ int CKVAlliance::HandleEvent(CKVEvent* event) {
         }
         return Dissolve();
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 int CKVAlliance::Dissolve() {

@@ -526,9 +526,9 @@ int CEventWindow::HandleEvent(CKVEvent* event) {
     const std::vector<CKVGenericButton*> buttons = GetActionButtons();
     if (IsConsoleSwitchOn(kSwitchHandsOff) && !buttons.empty()) {
         Choose(buttons.front()->id);
-        return 1;
+        return kEventRemoveAndDelete;
     }
-    if (buttons.empty()) return 1;
+    if (buttons.empty()) return kEventRemoveAndDelete;
     return CInterfaceWindow::HandleEvent(event);
 }
 

@@ -379,7 +379,7 @@ void CKVGame::ProcessSaveLoadRequests() {
 }
 
 int CKVGame::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     switch (event->GetType()) {
         case _CKVEVT_GAME_END_: ended_ = true; break;
         case _CKVEVT_GAME_STARTED_:
@@ -411,7 +411,7 @@ int CKVGame::HandleEvent(CKVEvent* event) {
             break;
         default: break;
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 void FoldIntoLoadFingerprint(std::int32_t id) {

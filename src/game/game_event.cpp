@@ -440,8 +440,8 @@ bool CKVGameEvent::ChooseForComputer() {
 int CKVGameEvent::HandleEvent(CKVEvent* event) {
     if (event->GetType() == _CKVEVT_EXECUTE_EVENT_) HandleFire(event);
     else if (event->GetType() == _CKVEVT_APPLY_EVENT_ACTION_) ApplyEventAction(event);
-    else return 0;
-    return 3;
+    else return kEventNotTaken;
+    return kEventTaken;
 }
 
 void CKVGameEvent::HandleFire(CKVEvent* event) {

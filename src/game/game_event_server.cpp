@@ -42,7 +42,7 @@ CKVGameEventServer::~CKVGameEventServer() {
 
 int CKVGameEventServer::HandleEvent(CKVEvent* event) {
     FireGameEvent(this, event);
-    return 3;
+    return kEventTaken;
 }
 
 namespace {
@@ -186,7 +186,7 @@ void PickRandomEvent(std::int32_t countryIndex, CKVGameEventServer* server) {
 int HandleGameEventForServer(CKVEvent* event, CKVGameEventServer* server) {
     if (server == nullptr || event->GetType() != _CKVEVT_EXECUTE_EVENT_ ||
         event->GetTarget() != kGameEventServerID)
-        return 0;
+        return kEventNotTaken;
     return server->HandleEvent(event);
 }
 

@@ -22,12 +22,12 @@ CKVGlobal::CKVGlobal() = default;
 CKVGlobal::~CKVGlobal() { ReleaseUnitSprite(); }
 
 int CKVGlobal::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     const auto type = event->GetType();
     if (type == _CKVEVT_TIMER_MONTH_ || type == _CKVEVT_GAME_STARTED_) RunMonthlyPass();
     // The alliances see every tick, newest first; one may dissolve.
     if (type == _CKVEVT_TIMER_TICK_LOOP_) OfferEventFromTail(GetAllianceList(), event);
-    return 0;
+    return kEventNotTaken;
 }
 
 void CKVGlobal::Init() {

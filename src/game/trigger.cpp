@@ -726,8 +726,7 @@ CTrigger* NewTriggerForKeyword(std::int32_t keyword) {
             });
         case KW_atwar:
             return new CValueTrigger(ParseFlag, [](CKVCountry* c, std::int32_t v) {
-                return c != nullptr && c->GetDiplomacy() != nullptr &&
-                       (c->GetDiplomacy()->atwarwithanyone != 0) == (v != 0);
+                return c != nullptr && c->GetDiplomacy() != nullptr && c->IsAtWarWithAnyone() == (v != 0);
             });
         case KW_emperor:
             return new CValueTrigger(ParseFlag, [](CKVCountry* c, std::int32_t v) {

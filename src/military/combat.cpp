@@ -138,40 +138,40 @@ void CKVCombat::ExecuteOwnEvent(CKVEvent* event) {
 // ---- Events ------------------------------------------------------------------------
 
 int CKVCombat::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     const std::uint16_t type = event->GetType();
     switch (type) {
     case kCombatEventJoinUnit:
     case kCombatEventDestroyUnit:
     case kCombatEventLeaveUnit: {
         CKVCombatUnitEventData data;
-        if (!ReadEventAs(*event, data)) return 0;
+        if (!ReadEventAs(*event, data)) return kEventNotTaken;
         auto* unit = dynamic_cast<CKVUnit*>(ResolveID(data.unit));
-        if (unit == nullptr) return 0;
+        if (unit == nullptr) return kEventNotTaken;
         const std::int32_t flag = data.attacker != 0 ? 1 : 0;
         if (type == kCombatEventJoinUnit) AddUnit(unit, flag);
         else if (type == kCombatEventDestroyUnit) DestroyUnit(unit, flag);
         else RemoveUnit(unit, flag);
-        return 0;
+        return kEventNotTaken;
     }
     case _CKVEVT_COMBAT_PHASE_:
-        if (ended != 0) return 0;
+        if (ended != 0) return kEventNotTaken;
         inHandler = 1;
         RunDay();
         inHandler = 0;
-        return 0;
+        return kEventNotTaken;
     case _CKVEVT_COMBAT_STARTED_:
         RefreshName();
         inHandler = 1;
         OnStarted();
         inHandler = 0;
-        return 0;
+        return kEventNotTaken;
     case _CKVEVT_COMBAT_ENDED_:
         OnEnded();
-        return 0;
+        return kEventNotTaken;
     case _CKVEVT_COMBAT_RETREAT_: {
         CKVRetreatEventData data;
-        if (!ReadEventAs(*event, data)) return 0;
+        if (!ReadEventAs(*event, data)) return kEventNotTaken;
         std::int32_t target = data.value;
         if (target < 0 || target > kLastProvinceId) {
             MOD_LOG("Combat %d: retreat target %d is no province; each unit chooses\n",
@@ -179,15 +179,15 @@ int CKVCombat::HandleEvent(CKVEvent* event) {
             target = 0;
         }
         Retreat(target, data.attacker != 0 ? 1 : 0);
-        return 0;
+        return kEventNotTaken;
     }
     case _CKVEVT_COMBAT_RESULT_: {
         CKVCombatResultEventData data;
-        if (!ReadEventAs(*event, data)) return 0;
+        if (!ReadEventAs(*event, data)) return kEventNotTaken;
         if (!IsSane(data.first) || !IsSane(data.second)) {
             MOD_LOG("Combat %d: result refused, its losses or morale are no usable number\n",
                     static_cast<int>(GetID().id));
-            return 0;
+            return kEventNotTaken;
         }
         const std::uint8_t was = inHandler;
         inHandler = 1;
@@ -197,16 +197,16 @@ int CKVCombat::HandleEvent(CKVEvent* event) {
         if (data.kind != 0) StampWarBattleDates();
         ApplyResult(data.flag != 0 ? kFirePhase : kShockPhase, data.first, data.second, data.kind != 0 ? 1 : 0);
         inHandler = was;
-        return 0;
+        return kEventNotTaken;
     }
     case _CKVEVT_KILL_LEADER_: {
         CKVLeaderEventData data;
-        if (!ReadEventAs(*event, data)) return 0;
+        if (!ReadEventAs(*event, data)) return kEventNotTaken;
         if (CKVLeader* leader = ResolveLeader(data.leader)) OnLeaderKilled(leader);
-        return 0;
+        return kEventNotTaken;
     }
     default:
-        return 0;
+        return kEventNotTaken;
     }
 }
 

@@ -109,28 +109,28 @@ CKVCombatServer::CKVCombatServer() { SetID(kIdTypeServer, 2); }
 int CKVCombatServer::HandleEvent(CKVEvent* event) { return HandleCombatServerEvent(event); }
 
 int HandleCombatServerEvent(CKVEvent* event) {
-    if (event == nullptr || !IsAuthority()) return 0;
+    if (event == nullptr || !IsAuthority()) return kEventNotTaken;
     const std::uint16_t type = event->GetType();
     switch (type) {
     case _CKVEVT_COMBAT_REMOVE_UNIT_EVERYWHERE_: {
         CKVCombatUnitEventData data;
-        if (!ReadEventAs(*event, data) || IsFromPlayer(*event)) return 3;
+        if (!ReadEventAs(*event, data) || IsFromPlayer(*event)) return kEventTaken;
         CKVCombat* combat = FindCombat(data.combat);
         CKVUnit* unit = FindUnitByID(data.unit);
         if (combat != nullptr && unit != nullptr) RemoveUnitFromProvinceCombats(unit, combat, data.attacker != 0 ? 1 : 0);
-        return 3;
+        return kEventTaken;
     }
     case _CKVEVT_COMBAT_ENDED_: {
         CKVCombatEventData data;
-        if (!ReadEventAs(*event, data) || IsFromPlayer(*event)) return 3;
+        if (!ReadEventAs(*event, data) || IsFromPlayer(*event)) return kEventTaken;
         if (CKVCombat* combat = FindCombat(data.combat)) CleanUpEndedCombat(combat);
-        return 3;
+        return kEventTaken;
     }
     case _CKVEVT_SIEGE_ASSAULT_: {
         CKVCombatEventData data;
-        if (!ReadEventAs(*event, data)) return 3;
+        if (!ReadEventAs(*event, data)) return kEventTaken;
         CKVCombat* combat = FindCombat(data.combat);
-        if (combat == nullptr || !combat->IsSiege() || combat->kind == 5) return 3;
+        if (combat == nullptr || !combat->IsSiege() || combat->kind == 5) return kEventTaken;
         if (event->IsFromNetwork()) {
             // Only a country with units among the besiegers orders the assault.
             const std::int32_t sender = GetGameServices().slotCountry(event->GetSenderSlot());
@@ -139,20 +139,20 @@ int HandleCombatServerEvent(CKVEvent* event) {
             if (country == nullptr || !Attackers(*combat).HasUnitOf(country)) {
                 MOD_LOG("Assault on siege %d from player slot %d dropped: the sender does not besiege it\n",
                         static_cast<int>(data.combat.id), static_cast<int>(event->GetSenderSlot()));
-                return 3;
+                return kEventTaken;
             }
         }
         if (CKVSiegeCombat* siege = combat->AsSiegeCombat()) siege->PostChangeMode(kCombatAssault);
-        return 3;
+        return kEventTaken;
     }
     case _CKVEVT_UNITMOVECANCEL_: {
         CKVUnitEventData data;
-        if (!ReadEventAs(*event, data)) return 3;
+        if (!ReadEventAs(*event, data)) return kEventTaken;
         CKVUnit* unit = FindUnitByID(data.unit);
         if (unit != nullptr && IsRequestFromOwner(*event, *unit)) JoinOrStartCombat(unit, unit->location);
-        return 3;
+        return kEventTaken;
     }
-    default: return 0;
+    default: return kEventNotTaken;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "country/country.h"
 #include "country/country_creation.h"
 #include "country/diplomacy.h"
+#include "country/diplomatic_actions.h"
 #include "country/event_kinds_diplomacy.h"
 #include "country/event_kinds_economy.h"
 #include "country/war_exits.h"
@@ -422,7 +423,7 @@ void OnRelation(CKVEvent* event) {
     CKVCountry* other = RequestedCountry(*event, r.otherCountry);
     if (actor == nullptr || other == nullptr || !IsRequestFromCountry(*event, {r.country})) return;
     DiscoverCountry(*other, *actor);
-    const float factor = r.action == 18 ? 100.0f : r.action == 19 ? 50.0f : r.action == 20 ? 10.0f : 0.0f;
+    const float factor = r.action == kDipStateGift ? 100.0f : r.action == kDipPersonalGift ? 50.0f : r.action == kDipIntroduction ? 10.0f : 0.0f;
     const std::int32_t skill = actor->GetEffectiveDIP() + RandomBelow(3) - 1;
     const float change = RandomFraction() * factor * static_cast<float>(skill) * 0.33f;
     UseDiplomat(r.country);
@@ -443,7 +444,7 @@ void DiscoverCountry(CKVCountry& country, const CKVCountry& other) {
 }
 
 int HandleDiplomacyRequest(CKVEvent* event) {
-    if (event == nullptr || !IsAuthority()) return 0;
+    if (event == nullptr || !IsAuthority()) return kEventNotTaken;
     const std::uint16_t type = event->GetType();
     switch (type) {
     case _CKVEVT_REQ_OFFER_ANNEXATION_:
@@ -467,5 +468,5 @@ int HandleDiplomacyRequest(CKVEvent* event) {
             OnTwoCountryRequest(event);
         break;
     }
-    return 0;
+    return kEventNotTaken;
 }

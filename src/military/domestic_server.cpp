@@ -95,67 +95,67 @@ bool MayBoost(const CKVCountry& country, std::int32_t branch) {
 }  // namespace
 
 int HandleDomesticRequest(CKVEvent* event) {
-    if (event == nullptr || !IsAuthority()) return 0;
+    if (event == nullptr || !IsAuthority()) return kEventNotTaken;
     switch (event->GetType()) {
     case _CKVEVT_REQ_GETLOAN_:
     case _CKVEVT_REQ_CANCELLOAN_:
     case _CKVEVT_REQ_PAYLOAN_:
-    case _CKVEVT_REQ_EXTENDLOAN_: OnLoan(event); return 0;
+    case _CKVEVT_REQ_EXTENDLOAN_: OnLoan(event); return kEventNotTaken;
     case _CKVEVT_REQ_BUILD_FACILITY_: {
         // A received request is built as a plain build event: its block is
         // read in the manufactory layout it was sent in.
         CKVBuildFacilityEventData data;
         if (!ReadEventAs(*event, data)) {
             MOD_LOG("Manufactory request refused: its block is too short\n");
-            return 0;
+            return kEventNotTaken;
         }
-        if (Requester(*event, data.country) == nullptr) return 0;
-        if (!IsMapProvince(*event, data.province)) return 0;
+        if (Requester(*event, data.country) == nullptr) return kEventNotTaken;
+        if (!IsMapProvince(*event, data.province)) return kEventNotTaken;
         ExecuteCopy(CKVBuildFacilityEvent(data), _CKVEVT_EXEC_BUILD_FACILITY_, data.country);
-        return 0;
+        return kEventNotTaken;
     }
     case _CKVEVT_REQ_BOOST_INVESTMENT_: {
         auto* request = dynamic_cast<CKVBoostEvent*>(event);
-        if (request == nullptr) return 0;
+        if (request == nullptr) return kEventNotTaken;
         CKVCountry* country = Requester(*event, request->GetRecord().country);
-        if (country == nullptr || !MayBoost(*country, request->GetRecord().branch)) return 0;
+        if (country == nullptr || !MayBoost(*country, request->GetRecord().branch)) return kEventNotTaken;
         ExecuteCopy(*request, _CKVEVT_EXEC_BOOST_INVESTMENT_, request->GetRecord().country);
-        return 0;
+        return kEventNotTaken;
     }
     case _CKVEVT_SEND_MERCHANT_: {
         auto* request = dynamic_cast<CKVMerchantEvent*>(event);
-        if (request == nullptr || Requester(*event, request->GetRecord().country) == nullptr) return 0;
-        if (!IsMapProvince(*event, request->GetRecord().centreOfTrade)) return 0;
+        if (request == nullptr || Requester(*event, request->GetRecord().country) == nullptr) return kEventNotTaken;
+        if (!IsMapProvince(*event, request->GetRecord().centreOfTrade)) return kEventNotTaken;
         // The same kind, now to the country, with the pass-on flag set.
         auto* executed = new CKVMerchantEvent(request->GetRecord());
         executed->GetRecord().target = DomesticServerCountryID(request->GetRecord().country);
         executed->GetRecord().date = GameDate{};
         executed->GetRecord().passOn = 1;
         ExecuteEventNow(executed);
-        return 0;
+        return kEventNotTaken;
     }
     case _CKVEVT_REQ_START_EXPANDING_FORTRESS_: {
         auto* request = dynamic_cast<CKVExpandFortressEvent*>(event);
-        if (request == nullptr || Requester(*event, request->GetRecord().country) == nullptr) return 0;
-        if (!IsMapProvince(*event, request->GetRecord().province)) return 0;
+        if (request == nullptr || Requester(*event, request->GetRecord().country) == nullptr) return kEventNotTaken;
+        if (!IsMapProvince(*event, request->GetRecord().province)) return kEventNotTaken;
         ExecuteCopy(*request, _CKVEVT_EXEC_START_EXPANDING_FORTRESS_, request->GetRecord().country);
-        return 0;
+        return kEventNotTaken;
     }
     case _CKVEVT_REQUEST_INVESTMENT_CHANGE_: {
         auto* request = dynamic_cast<CKVInvestmentEvent*>(event);
-        if (request == nullptr || Requester(*event, request->GetRecord().country) == nullptr) return 0;
+        if (request == nullptr || Requester(*event, request->GetRecord().country) == nullptr) return kEventNotTaken;
         ExecuteCopy(*request, _CKVEVT_INVESTMENT_CHANGE_, request->GetRecord().country);
-        return 0;
+        return kEventNotTaken;
     }
     case _CKVEVT_REQUEST_SET_MAINTENANCE_: {
         auto* request = dynamic_cast<CKVMaintenanceEvent*>(event);
-        if (request == nullptr || Requester(*event, request->GetRecord().country) == nullptr) return 0;
+        if (request == nullptr || Requester(*event, request->GetRecord().country) == nullptr) return kEventNotTaken;
         ExecuteCopy(*request, _CKVEVT_SET_MAINTENANCE_, request->GetRecord().country);
-        return 0;
+        return kEventNotTaken;
     }
     case _CKVEVT_REQ_CHANGE_TOLERANCE_: {
         auto* request = dynamic_cast<CKVToleranceEvent*>(event);
-        if (request == nullptr || Requester(*event, request->GetRecord().country) == nullptr) return 0;
+        if (request == nullptr || Requester(*event, request->GetRecord().country) == nullptr) return kEventNotTaken;
         // One byte per religion of the database; the rest stays 0.
         auto* executed = new CKVToleranceEvent(_CKVEVT_EXEC_CHANGE_TOLERANCE_, DomesticServerCountryID(request->GetRecord().country),
                                                request->GetRecord().country);
@@ -163,38 +163,38 @@ int HandleDomesticRequest(CKVEvent* event) {
         for (int i = 0; i < religions && i < static_cast<int>(CKVToleranceEventData::kReligionSlots); ++i)
             executed->GetRecord().tolerance[i] = request->GetRecord().tolerance[i];
         ExecuteEventNow(executed);
-        return 0;
+        return kEventNotTaken;
     }
     case _CKVEVT_REQ_CHANGE_POLICY_: {
         auto* request = dynamic_cast<CKVPolicyEvent*>(event);
-        if (request == nullptr) return 0;
+        if (request == nullptr) return kEventNotTaken;
         const CKVPolicyEventData& r = request->GetRecord();
         CKVCountry* country = Requester(*event, r.country);
-        if (country == nullptr || (r.unconditional == 0 && !country->MayChangePolicy(r.value))) return 0;
+        if (country == nullptr || (r.unconditional == 0 && !country->MayChangePolicy(r.value))) return kEventNotTaken;
         ExecuteEventNow(new CKVGenericEvent(_CKVEVT_DECREASE_STABILITY_, DomesticServerCountryID(r.country)));
         ExecuteCopy(*request, _CKVEVT_EXEC_CHANGE_POLICY_, r.country);
-        return 0;
+        return kEventNotTaken;
     }
     case _CKVEVT_REQ_CHANGE_RELIGION_: {
         auto* request = dynamic_cast<CKVChangeReligionEvent*>(event);
-        if (request == nullptr || Requester(*event, request->GetRecord().country) == nullptr) return 0;
+        if (request == nullptr || Requester(*event, request->GetRecord().country) == nullptr) return kEventNotTaken;
         ExecuteCopy(*request, _CKVEVT_EXEC_CHANGE_RELIGION_, request->GetRecord().country);
-        return 0;
+        return kEventNotTaken;
     }
     case _CKVEVT_REQ_DOF_: {
         auto* request = dynamic_cast<CKVCountryEvent*>(event);
-        if (request == nullptr || Requester(*event, request->GetRecord().country) == nullptr) return 0;
+        if (request == nullptr || Requester(*event, request->GetRecord().country) == nullptr) return kEventNotTaken;
         ExecuteEventNow(new CKVCountryEvent(_CKVEVT_EXEC_DOF_, DomesticServerCountryID(request->GetRecord().country),
                                             request->GetRecord().country));
-        return 0;
+        return kEventNotTaken;
     }
     case _CKVEVT_REQ_START_BUILD_IMPROVEMENT_: {
         auto* request = dynamic_cast<CKVImprovementEvent*>(event);
-        if (request == nullptr || Requester(*event, request->GetRecord().country) == nullptr) return 0;
-        if (!IsMapProvince(*event, request->GetRecord().province)) return 0;
+        if (request == nullptr || Requester(*event, request->GetRecord().country) == nullptr) return kEventNotTaken;
+        if (!IsMapProvince(*event, request->GetRecord().province)) return kEventNotTaken;
         ExecuteCopy(*request, _CKVEVT_EXEC_START_BUILD_IMPROVEMENT_, request->GetRecord().country);
-        return 0;
+        return kEventNotTaken;
     }
-    default: return 0;
+    default: return kEventNotTaken;
     }
 }

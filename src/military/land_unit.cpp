@@ -91,8 +91,7 @@ float Weigh(const CKVLandUnit& army, const LandUnitArmValues& v, bool withCavalr
 }  // namespace
 
 float WartimeUpkeep(const CKVCountry& owner, float upkeep) {
-    const CKVDiplomacy* diplomacy = owner.GetDiplomacy();
-    return diplomacy != nullptr && diplomacy->atwarwithanyone != 0 ? upkeep * 1.5f : upkeep;
+    return owner.IsAtWarWithAnyone() ? upkeep * 1.5f : upkeep;
 }
 
 CKVLandUnit::~CKVLandUnit() {

@@ -292,7 +292,7 @@ void ForgetLeaderInTable(const CKVLeader* leader) {
 // ---- Events ----------------------------------------------------------------------
 
 int HandleLeaderServerEvent(CKVEvent* event) {
-    if (event == nullptr || !IsAuthority()) return 0;
+    if (event == nullptr || !IsAuthority()) return kEventNotTaken;
     const std::uint16_t type = event->GetType();
     switch (type) {
     case _CKVEVT_REQUEST_REPLACEMENT_LEADER_:
@@ -301,33 +301,33 @@ int HandleLeaderServerEvent(CKVEvent* event) {
     case _CKVEVT_REQUEST_REPLACEMENT_MONARCH_:
         break;
     default:
-        return 0;
+        return kEventNotTaken;
     }
     if (event->IsFromNetwork()) {
         MOD_LOG("Leader server request %d from player slot %d dropped: only the authority posts it\n",
                 static_cast<int>(type), static_cast<int>(event->GetSenderSlot()));
-        return 0;
+        return kEventNotTaken;
     }
     switch (type) {
     case _CKVEVT_REQUEST_REPLACEMENT_LEADER_: {
         CKVRequestReplacementLeaderEventData data;
         if (ReadEventAs(*event, data)) RequestReplacementLeader(data);
-        return 0;
+        return kEventNotTaken;
     }
     case _CKVEVT_REQUEST_NEW_LEADER_: {
         CKVRequestLeaderEventData data;
         if (ReadEventAs(*event, data)) NewLeaderForUnit(data.country, data.unit);
-        return 0;
+        return kEventNotTaken;
     }
     case _CKVEVT_ARRIVE_LEADER_: {
         CKVLeaderEventData data;
         if (ReadEventAs(*event, data)) ArriveLeader(data.leader);
-        return 0;
+        return kEventNotTaken;
     }
     default: {
         CKVMonarchEventData data;
         if (ReadEventAs(*event, data)) ReplaceMonarch(data.value, data.monarch);
-        return 0;
+        return kEventNotTaken;
     }
     }
 }

@@ -104,31 +104,31 @@ void DestroyTradingPost(const CKVEvent& request, const CProvince& province) {
 }  // namespace
 
 int HandleNativesRequest(CKVEvent* event) {
-    if (event == nullptr || !IsAuthority()) return 0;
+    if (event == nullptr || !IsAuthority()) return kEventNotTaken;
     switch (event->GetType()) {
     case _CKVEVT_TIMER_MONTH_:
         GrowNatives();
-        return 0;
+        return kEventNotTaken;
     case _CKVEVT_REQUEST_CONQUISTADOR_TEST_:
         if (const CProvince* p = RequestedProvince(event)) RunConquistadorTest(p->GetId());
-        return 0;
+        return kEventNotTaken;
     case _CKVEVT_REQUEST_NATIVE_ATTACK_:
         if (const CProvince* p = RequestedProvince(event); p != nullptr && IsAttackAskedByAnArmyThere(*event, *p))
             SpawnNativeArmy(p->GetId());
-        return 0;
+        return kEventNotTaken;
     case _CKVEVT_REQUEST_PERHAPS_NATIVE_ATTACK_:
-        if (IsConsoleSwitchOn(kSwitchNativesAsleep)) return 0;
+        if (IsConsoleSwitchOn(kSwitchNativesAsleep)) return kEventNotTaken;
         if (const CProvince* p = RequestedProvince(event); p != nullptr && RollNativeAttack(p->GetId()))
             SpawnNativeArmy(p->GetId());
-        return 0;
+        return kEventNotTaken;
     case _CKVEVT_PACIFY_NATIVE_:
         PacifyNativeArmy(event);
-        return 0;
+        return kEventNotTaken;
     case _CKVEVT_REQ_DESTROY_TPOST_:
         if (const CProvince* p = RequestedProvince(event)) DestroyTradingPost(*event, *p);
-        return 0;
+        return kEventNotTaken;
     default:
-        return 0;
+        return kEventNotTaken;
     }
 }
 

@@ -165,7 +165,7 @@ CKVServer::CKVServer() { SetID(kIdTypeServer, 1); }
 int CKVServer::HandleEvent(CKVEvent* event) { return RouteServerEvent(event); }
 
 int RouteServerEvent(CKVEvent* event) {
-    if (event == nullptr || IsNetworkClient()) return 0;
+    if (event == nullptr || IsNetworkClient()) return kEventNotTaken;
     const CKVID& target = event->GetTarget();
     if (target == kGlobalID) {
         // Month and year events reach every server.
@@ -174,9 +174,9 @@ int RouteServerEvent(CKVEvent* event) {
         HandleDomesticRequest(event);
         HandleNativesRequest(event);
         HandleDiplomacyRequest(event);
-        return 0;
+        return kEventNotTaken;
     }
-    if (target.type != kIdTypeServer) return 0;
+    if (target.type != kIdTypeServer) return kEventNotTaken;
     switch (target.id) {
     case -1:
         // Every server in the order 1, 2, 3, 5, 6, 8, 9.
@@ -187,7 +187,7 @@ int RouteServerEvent(CKVEvent* event) {
         HandleDomesticRequest(event);
         HandleNativesRequest(event);
         HandleDiplomacyRequest(event);
-        return 0;
+        return kEventNotTaken;
     case 1: return HandleTroopRequest(event);
     case 2: return HandleCombatServerEvent(event);
     case 3: return HandleUnitServerEvent(event);
@@ -195,7 +195,7 @@ int RouteServerEvent(CKVEvent* event) {
     case 6: return HandleDomesticRequest(event);
     case 8: return HandleNativesRequest(event);
     case 9: return HandleDiplomacyRequest(event);
-    default: return 0;
+    default: return kEventNotTaken;
     }
 }
 
@@ -227,7 +227,7 @@ CKVCountry* RequestedCountry(const CKVEvent& event, std::int32_t index) {
 // ---- Troop requests ------------------------------------------------------------
 
 int HandleTroopRequest(CKVEvent* event) {
-    if (event == nullptr || IsNetworkClient()) return 0;
+    if (event == nullptr || IsNetworkClient()) return kEventNotTaken;
     const std::uint16_t type = event->GetType();
     switch (type) {
     case _CKVEVT_REQUEST_SPLIT_ARMY_:
@@ -239,56 +239,56 @@ int HandleTroopRequest(CKVEvent* event) {
     case _CKVEVT_REQUEST_DETACH_COVER_FORCE_:
     case _CKVEVT_REQUEST_DISBAND_UNIT_: {
         auto* request = dynamic_cast<CKVUnitEvent*>(event);
-        if (request == nullptr) return 0;
+        if (request == nullptr) return kEventNotTaken;
         CKVUnit* unit = RequestedUnit(*event, request->GetRecord().unit);
-        if (unit == nullptr) return 0;
+        if (unit == nullptr) return kEventNotTaken;
         switch (type) {
         case _CKVEVT_REQUEST_SPLIT_ARMY_:
-            if (!IsIdle(unit)) return 0;
+            if (!IsIdle(unit)) return kEventNotTaken;
             if (unit->IsFleet())
                 SplitFleetByFraction(*unit, 0.5f);
             else
                 SplitArmyByFraction(*unit, 0.5f);
-            return 0;
+            return kEventNotTaken;
         case _CKVEVT_REQUEST_CREATE_DETACHMENT_:
             if (IsIdle(unit)) CreateDetachment(*unit);
-            return 0;
+            return kEventNotTaken;
         case _CKVEVT_REQUEST_CREATE_WARSHIPS_DETACHMENT_:
             if (IsIdle(unit) && unit->IsFleet() && unit->GetArtilleryOrWarships() >= 5)
                 DetachAndFix(*unit, _CKVEVT_TRANSFER_WARSHIPS_, std::min(unit->GetArtilleryOrWarships() / 4, 10));
-            return 0;
+            return kEventNotTaken;
         case _CKVEVT_REQUEST_CREATE_GALLEYS_DETACHMENT_:
             if (IsIdle(unit) && unit->IsFleet() && unit->GetCavalryOrGalleys() >= 1)
                 DetachAndFix(*unit, _CKVEVT_TRANSFER_GALLEYS_, unit->GetCavalryOrGalleys());
-            return 0;
+            return kEventNotTaken;
         case _CKVEVT_REQUEST_CREATE_TRANSPORTS_DETACHMENT_:
             if (IsIdle(unit) && unit->IsFleet() && unit->GetInfantryOrTransports() >= 1)
                 DetachAndFix(*unit, _CKVEVT_TRANSFER_TRANSPORTS_, unit->GetInfantryOrTransports());
-            return 0;
+            return kEventNotTaken;
         case _CKVEVT_REQUEST_DETACH_SIEGE_FORCE_:
             if (!unit->IsFleet() && IsActiveSiegeOfMode(*unit, 4))
                 DetachSiegeForce(*unit, GetDefine(DEF_SIEGE_FORCE_SIZE));
-            return 0;
+            return kEventNotTaken;
         case _CKVEVT_REQUEST_DETACH_COVER_FORCE_:
             if (!unit->IsFleet() && (IsActiveSiegeOfMode(*unit, 4) || IsActiveSiegeOfMode(*unit, 3)))
                 DetachSiegeForce(*unit, GetDefine(DEF_COVER_FORCE_SIZE));
-            return 0;
+            return kEventNotTaken;
         default:  // the disband request
             if (IsIdle(unit)) ExecuteEventNow(new CKVUnitEvent(_CKVEVT_DISBAND_UNIT_, OwnerID(*unit), unit->GetID()));
-            return 0;
+            return kEventNotTaken;
         }
     }
     case _CKVEVT_REQUEST_MERGE_: {
         auto* request = dynamic_cast<CKVUnitMergeEvent*>(event);
-        if (request == nullptr) return 0;
+        if (request == nullptr) return kEventNotTaken;
         auto* a = dynamic_cast<CKVUnit*>(ResolveID(request->GetRecord().unit));
         auto* b = dynamic_cast<CKVUnit*>(ResolveID(request->GetRecord().otherUnit));
-        if (a == nullptr || b == nullptr || a == b) return 0;
-        if (a->removed != 0 || b->removed != 0) return 3;
-        if (a->owner != b->owner || a->IsFleet() != b->IsFleet() || !IsIdle(a) || !IsIdle(b)) return 0;
-        if (!IsRequestFromOwner(*event, *a)) return 0;
+        if (a == nullptr || b == nullptr || a == b) return kEventNotTaken;
+        if (a->removed != 0 || b->removed != 0) return kEventTaken;
+        if (a->owner != b->owner || a->IsFleet() != b->IsFleet() || !IsIdle(a) || !IsIdle(b)) return kEventNotTaken;
+        if (!IsRequestFromOwner(*event, *a)) return kEventNotTaken;
         MergeUnits(*a, *b);
-        return 0;
+        return kEventNotTaken;
     }
     case _CKVEVT_REQUEST_TRANSFER_INFANTRY_:
     case _CKVEVT_REQUEST_TRANSFER_ARTILLERY_:
@@ -297,38 +297,38 @@ int HandleTroopRequest(CKVEvent* event) {
     case _CKVEVT_REQUEST_TRANSFER_TRANSPORTS_:
     case _CKVEVT_REQUEST_TRANSFER_GALLEYS_: {
         auto* request = dynamic_cast<CKVTransferTroopsEvent*>(event);
-        if (request == nullptr) return 0;
+        if (request == nullptr) return kEventNotTaken;
         CKVUnit* source = RequestedUnit(*event, request->GetRecord().unit);
         CKVUnit* destination = FindUnitByID(request->GetRecord().otherUnit);
-        if (source == nullptr || destination == nullptr || destination->owner != source->owner) return 0;
+        if (source == nullptr || destination == nullptr || destination->owner != source->owner) return kEventNotTaken;
         std::int32_t amount = request->GetRecord().amount;
-        if (amount < 0 || !CanTransferTroops(destination, *source, amount, type)) return 0;
+        if (amount < 0 || !CanTransferTroops(destination, *source, amount, type)) return kEventNotTaken;
         ExecuteTransferTroops(type, *source, *destination, amount);
-        return 0;
+        return kEventNotTaken;
     }
     case _CKVEVT_REQUEST_TRANSFER_OVERLOAD_FIX_: {
         auto* request = dynamic_cast<CKVTransferTroopsEvent*>(event);
-        if (request == nullptr) return 0;
+        if (request == nullptr) return kEventNotTaken;
         CKVUnit* a = RequestedUnit(*event, request->GetRecord().unit);
         CKVUnit* b = FindUnitByID(request->GetRecord().otherUnit);
         std::int32_t none = 0;
         if (a == nullptr || b == nullptr || !a->IsFleet() || !b->IsFleet() ||
             !CanTransferTroops(b, *a, none, _CKVEVT_REQUEST_TRANSFER_TRANSPORTS_))
-            return 0;
+            return kEventNotTaken;
         FixTransportOverload(a, b);
-        return 0;
+        return kEventNotTaken;
     }
     case _CKVEVT_REQUEST_CANCEL_CONSTRUCTION_: {
         auto* request = dynamic_cast<CKVIdentityEvent*>(event);
-        if (request == nullptr) return 0;
+        if (request == nullptr) return kEventNotTaken;
         auto* construction = dynamic_cast<CKVConstruction*>(ResolveID(request->GetRecord().object));
-        if (construction == nullptr || GetCountryByIndex(construction->owner) == nullptr) return 0;
-        if (!IsRequestFromCountry(*event, {construction->owner})) return 0;
+        if (construction == nullptr || GetCountryByIndex(construction->owner) == nullptr) return kEventNotTaken;
+        if (!IsRequestFromCountry(*event, {construction->owner})) return kEventNotTaken;
         ExecuteEventNow(new CKVIdentityEvent(_CKVEVT_CANCEL_CONSTRUCTION_, CKVID{kIdTypeCountry, construction->owner},
                                              request->GetRecord().object));
-        return 0;
+        return kEventNotTaken;
     }
-    default: return 0;
+    default: return kEventNotTaken;
     }
 }
 

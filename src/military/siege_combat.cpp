@@ -379,36 +379,36 @@ void CKVSiegeCombat::RestoreCityState(std::int32_t progress, float damage, std::
 }
 
 int CKVSiegeCombat::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     switch (event->GetType()) {
     case _CKVEVT_SIEGE_CHANGEMODE_: {
         CKVCombatEventData data;
-        if (!ReadEventAs(*event, data)) return 0;
+        if (!ReadEventAs(*event, data)) return kEventNotTaken;
         if (data.value < kCombatCover || data.value > kCombatAssault) {
             MOD_LOG("Siege %d: mode %d refused\n", static_cast<int>(GetID().id), static_cast<int>(data.value));
-            return 0;
+            return kEventNotTaken;
         }
         if (ended == 0) OnChangeMode(data.value);
-        return 0;
+        return kEventNotTaken;
     }
     case _CKVEVT_SIEGE_RESULT_: {
         CKVSiegeResultEventData data;
-        if (!ReadEventAs(*event, data)) return 0;
+        if (!ReadEventAs(*event, data)) return kEventNotTaken;
         if (data.value < 1 || data.value > 10) {
             MOD_LOG("Siege %d: die %d refused\n", static_cast<int>(GetID().id), static_cast<int>(data.value));
-            return 0;
+            return kEventNotTaken;
         }
         if (ended == 0) {
             StampWarBattleDates();
             OnSiegeResult(data.value);
         }
-        return 0;
+        return kEventNotTaken;
     }
     case _CKVEVT_CREATE_FORTRESS_UNIT_: {
         CKVCreateFortressUnitEventData data;
-        if (!ReadEventAs(*event, data)) return 0;
+        if (!ReadEventAs(*event, data)) return kEventNotTaken;
         if (ended == 0) GetGarrison().CreateGarrison(data.unit, data.otherUnit, data.infantry, data.cavalry, data.artillery);
-        return 0;
+        return kEventNotTaken;
     }
     default:
         return CKVLandCombat::HandleEvent(event);

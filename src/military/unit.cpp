@@ -280,32 +280,32 @@ bool IsProvinceID(std::int32_t id) { return id >= 0 && id <= kLastProvinceId; }
 }  // namespace
 
 int CKVUnit::HandleEvent(CKVEvent* event) {
-    if (removed != 0 || event == nullptr) return 0;
+    if (removed != 0 || event == nullptr) return kEventNotTaken;
     switch (event->GetType()) {
     case _CKVEVT_UNIT_PATROL_: {
         auto* patrol = dynamic_cast<CKVPatrolEvent*>(event);
-        if (patrol == nullptr) return 0;
+        if (patrol == nullptr) return kEventNotTaken;
         patrolling = patrol->GetRecord().patrol != 0 ? 1 : 0;
-        return 3;
+        return kEventTaken;
     }
     case _CKVEVT_UNITMOVEDATE_: {
         auto* dates = dynamic_cast<CKVUnitMoveDateEvent*>(event);
-        if (dates == nullptr) return 0;
+        if (dates == nullptr) return kEventNotTaken;
         SetMoveLeg(dates->GetRecord().startDate, dates->GetRecord().arrivalDate);
-        return 3;
+        return kEventTaken;
     }
     case _CKVEVT_SET_RETREAT_MORALE_: {
         auto* retreat = dynamic_cast<CKVRetreatMoraleEvent*>(event);
-        if (retreat == nullptr) return 0;
+        if (retreat == nullptr) return kEventNotTaken;
         if (!std::isfinite(retreat->GetRecord().morale)) {
             MOD_LOG("Unit event refused: the morale is no number\n");
-            return 3;
+            return kEventTaken;
         }
         morale = retreat->GetRecord().morale;
         UpdateStatusBar();
         // A garrison's morale changes what each side of its siege holds.
         if (siege != nullptr && siegeSideIndex == 0) siege->RefreshSideMorale();
-        return 3;
+        return kEventTaken;
     }
     case _CKVEVT_UNIT_FINISH_: {
         // A received finish is built as a plain unit event: its block is
@@ -315,7 +315,7 @@ int CKVUnit::HandleEvent(CKVEvent* event) {
         ReadEventAs(*event, finished);
         // The byte at +16 keeps the unit apart (a leader's arrival made it).
         OnUnitFinished(finished.newlyBuilt != 0);
-        return 3;
+        return kEventTaken;
     }
     default:
         break;
@@ -391,7 +391,7 @@ int CKVUnit::OnUnitEvent(CKVEvent* event) {
     case _CKVEVT_SET_IN_PROVINCE_: OnSetInProvinceEvent(*this, event); break;
     default: break;
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 int CKVUnit::OnUnitEventMoving(CKVEvent* event) {
@@ -402,7 +402,7 @@ int CKVUnit::OnUnitEventMoving(CKVEvent* event) {
     case _CKVEVT_SET_IN_PROVINCE_: OnSetInProvinceEvent(*this, event); break;
     default: break;  // a moving unit leaves its losses to its owner
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 int CKVUnit::OnUnitEventInCombat(CKVEvent* event) {
@@ -413,7 +413,7 @@ int CKVUnit::OnUnitEventInCombat(CKVEvent* event) {
     case _CKVEVT_SET_IN_PROVINCE_: OnSetInProvinceEvent(*this, event); break;
     default: break;
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 void CKVUnit::OnUnitFinished(bool keepSeparate) {

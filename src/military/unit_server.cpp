@@ -142,44 +142,44 @@ CKVUnitServer::CKVUnitServer() { SetID(kIdTypeServer, 3); }
 int CKVUnitServer::HandleEvent(CKVEvent* event) { return HandleUnitServerEvent(event); }
 
 int HandleUnitServerEvent(CKVEvent* event) {
-    if (event == nullptr || !IsAuthority()) return 0;
+    if (event == nullptr || !IsAuthority()) return kEventNotTaken;
     switch (event->GetType()) {
     case _CKVEVT_TIMER_MONTH_:
         // The authority's own clock brings the month.
         if (!event->IsFromNetwork()) RunUnitMonth();
-        return 0;
+        return kEventNotTaken;
     case _CKVEVT_UNIT_PATROL_: {
         auto* request = dynamic_cast<CKVPatrolEvent*>(event);
-        if (request == nullptr) return 0;
+        if (request == nullptr) return kEventNotTaken;
         CKVUnit* unit = FindUnitByID(request->GetRecord().unit);
-        if (unit == nullptr || !IsRequestFromOwner(*event, *unit)) return 3;
+        if (unit == nullptr || !IsRequestFromOwner(*event, *unit)) return kEventTaken;
         auto* patrol = new CKVPatrolEvent(unit->GetID());
         patrol->GetRecord().unit = unit->GetID();
         patrol->GetRecord().patrol = request->GetRecord().patrol;
         ExecuteEventNow(patrol);
-        return 3;
+        return kEventTaken;
     }
     case _CKVEVT_UNITMOVE_ADD_DEST_: {
         auto* request = dynamic_cast<CKVUnitMoveAddDestEvent*>(event);
-        if (request == nullptr) return 0;
+        if (request == nullptr) return kEventNotTaken;
         CKVUnit* unit = FindUnitByID(request->GetRecord().unit);
         const std::int32_t destination = request->GetRecord().province;
-        if (unit == nullptr || !IsRequestFromOwner(*event, *unit)) return 0;
+        if (unit == nullptr || !IsRequestFromOwner(*event, *unit)) return kEventNotTaken;
         if (ProvinceAt(destination) == nullptr) {
             MOD_LOG("Move order refused: province %d is outside the map\n", destination);
-            return 0;
+            return kEventNotTaken;
         }
         OrderUnitMove(unit, destination, request->GetRecord().replaceRoute != 0);
-        return 0;
+        return kEventNotTaken;
     }
-    case _CKVEVT_GOTO_FRIENDLY_PROVINCE_: GoToFriendlyProvince(event); return 0;
+    case _CKVEVT_GOTO_FRIENDLY_PROVINCE_: GoToFriendlyProvince(event); return kEventNotTaken;
     case _CKVEVT_MOVE_UPDATE_:
         // The server posts these to itself only.
-        if (event->IsFromNetwork()) return 0;
+        if (event->IsFromNetwork()) return kEventNotTaken;
         ArriveMoveLeg(event);
-        return 0;
-    case _CKVEVT_HIRE_MERCENARIES_: HireMercenaries(event); return 0;
-    default: return 0;
+        return kEventNotTaken;
+    case _CKVEVT_HIRE_MERCENARIES_: HireMercenaries(event); return kEventNotTaken;
+    default: return kEventNotTaken;
     }
 }
 

@@ -63,35 +63,35 @@ bool CKVClient::HasEventFlag(std::int32_t flagNumber) const {
 }
 
 int CKVClient::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     std::int32_t value = 0;
     switch (event->GetType()) {
     case _CKVEVT_EXECUTE_EVENT_:
         HandleGameEventForServer(event, GetGameEventServer());
-        return 0;
+        return kEventNotTaken;
     case _CKVEVT_SETEVENTFLAG_: {
         CKVFlagData data;
         if (ReadEventAs(*event, data) && data.value > 0) AddListedId(this, data.flagNumber);
-        return 0;
+        return kEventNotTaken;
     }
     case kShowEndBoxEvent: {
-        if (!ReadValue(*event, value)) return 0;
+        if (!ReadValue(*event, value)) return kEventNotTaken;
         // The winner comes from a peer: none (-1) or a country that exists.
         if (value != -1 && GetCountryByIndex(value) == nullptr) {
             MOD_LOG("End of the game with winner %d ignored: no such country\n", static_cast<int>(value));
-            return 0;
+            return kEventNotTaken;
         }
         if (CKVTimer* clock = GetClock()) clock->Pause();
         const CKVPlayer* player = GetLocalPlayer();
         CEndBox::Open(player != nullptr ? player->GetIndex() : 0, value);
-        return 0;
+        return kEventNotTaken;
     }
     case _CKVEVT_TIMER_DATE_:
         if (ReadValue(*event, value)) AdvanceDate(value);
-        return 0;
+        return kEventNotTaken;
     case _CKVEVT_PING_:
         if (ReadValue(*event, value)) ReceivePing(value);
-        return 0;
+        return kEventNotTaken;
     case kClearPlayerReadyEvent:
         if (ReadValue(*event, value)) {
             CDirectPlay* session = GetDirectPlay();
@@ -100,9 +100,9 @@ int CKVClient::HandleEvent(CKVEvent* event) {
                                       : nullptr;
             if (slot != nullptr) slot->ready = 0;
         }
-        return 3;
+        return kEventTaken;
     default:
-        return 0;
+        return kEventNotTaken;
     }
 }
 

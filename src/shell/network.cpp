@@ -894,7 +894,7 @@ void StepSessionBootUp() {
 
 int MarkBootUpReady(CKVEvent* event) {
     CDirectPlay* session = g_directPlay;
-    if (session == nullptr || event == nullptr) return 0;
+    if (session == nullptr || event == nullptr) return kEventNotTaken;
     NetPlayerSlot* slots = session->GetPlayerTable();
     const std::int32_t count = std::min(session->GetPlayerCount(), kMaxNetPlayers);
 
@@ -907,23 +907,23 @@ int MarkBootUpReady(CKVEvent* event) {
                 slots[i].reportedValue = data.value;
             }
         }
-        return 3;
+        return kEventTaken;
     }
 
     if (event->GetType() == _CKVEVT_PLAYER_START_ && session->IsHost()) {
         CKVBootUpEventData data;
         if (!ReadEventAs(*event, data) || data.player < 0 || data.player >= count) {
             MOD_LOG("A start from slot %d ignored: outside the player table\n", data.player);
-            return 3;
+            return kEventTaken;
         }
-        if (slots[data.player].started != 0) return 3;
+        if (slots[data.player].started != 0) return kEventTaken;
         slots[data.player].started = 1;
         const bool allStarted =
             std::all_of(slots, slots + count, [](const NetPlayerSlot& slot) { return slot.started != 0; });
         if (allStarted) QueueEvent(new CKVGenericEvent(_CKVEVT_START_GAME_TIMER_, kGlobalID));
-        return 3;
+        return kEventTaken;
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 // ---- Ping and lag -------------------------------------------------------------------

@@ -198,7 +198,7 @@ void CChat::ApplyGroup(ChatGroup group) {
 }
 
 int CChat::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     const std::uint16_t type = event->GetType();
     if (type == _CKVEVT_KEYUP_) {
         const auto* input = dynamic_cast<const CKVInputEvent*>(event);
@@ -318,15 +318,15 @@ std::string CChatShowText::ComposeLine(std::int32_t sender, std::string_view tex
 }
 
 int CChatShowText::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     if (event->GetType() == APPMSG_CHATSTRING) {
         const auto* chat = dynamic_cast<const CKVChatEvent*>(event);
-        if (chat == nullptr) return 0;
+        if (chat == nullptr) return kEventNotTaken;
         const std::int32_t sender = chat->GetRecord().sender;
         if (sender < -1 || sender >= kMaxNetPlayers) {
             MOD_LOG("A chat line from sender slot %d dropped: the slots run from 0 to %d\n", static_cast<int>(sender),
                     static_cast<int>(kMaxNetPlayers - 1));
-            return 0;
+            return kEventNotTaken;
         }
         ChatText entry;
         entry.text = ComposeLine(sender, chat->GetText());
@@ -334,14 +334,14 @@ int CChatShowText::HandleEvent(CKVEvent* event) {
         AddGameLogEntry(entry.text.c_str(), false, -1);
         lines_.push_back(std::move(entry));
         if (lines_.size() > kMaxLines) lines_.erase(lines_.begin(), lines_.end() - kMaxLines);
-        return 0;
+        return kEventNotTaken;
     }
     if (event->GetType() == _CKVEVT_TICK_ANIMATIONS_) {
         std::erase_if(lines_, [&](ChatText& line) {
             return line.timer == nullptr || line.timer->HandleEvent(event) == kEventRemoveAndDelete;
         });
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 int CChatShowText::Draw(std::int32_t /*pass*/) {

@@ -72,15 +72,15 @@ CConfirmDialog::CConfirmDialog(CKVPlayer* player, std::int32_t value, std::int32
 CConfirmDialog::~CConfirmDialog() = default;
 
 int CConfirmDialog::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     const int okAnswer = ok_->HandleEvent(event);
     if (ok_->clicked != 0) {
         if (player_ != nullptr) player_->CarryOutConfirmedAction(value_, kind_);
-        return 1;
+        return kEventRemoveAndDelete;
     }
     if (okAnswer != 0) return okAnswer;
     const int cancelAnswer = cancel_->HandleEvent(event);
-    if (cancel_->clicked != 0) return 1;
+    if (cancel_->clicked != 0) return kEventRemoveAndDelete;
     return cancelAnswer;
 }
 

@@ -47,7 +47,6 @@
 
 namespace {
 
-constexpr int kConsoleTaken = 3;
 constexpr std::int32_t kKeyUp = 1;
 constexpr std::int32_t kKeyDown = 2;
 constexpr std::int32_t kKeyBackspace = 8;
@@ -172,44 +171,44 @@ void CConsole::Recall(std::int32_t n) {
 }
 
 int CConsole::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     if (event->GetType() == _CKVEVT_TOGGLE_CONSOLE_) {
         shown_ = !shown_;
         height_ = shown_ ? kHeight : 0;
-        return 0;
+        return kEventNotTaken;
     }
     if (!shown_) {
         height_ = 0;
-        return 0;
+        return kEventNotTaken;
     }
-    if (event->GetType() != _CKVEVT_KEYUP_) return 0;
+    if (event->GetType() != _CKVEVT_KEYUP_) return kEventNotTaken;
     const CInput* input = GetInputDevice();
-    if (input != nullptr && input->IsControlDown()) return 0;
+    if (input != nullptr && input->IsControlDown()) return kEventNotTaken;
     const auto* key = dynamic_cast<CKVInputEvent*>(event);
-    if (key == nullptr) return 0;
+    if (key == nullptr) return kEventNotTaken;
     const std::int32_t code = key->GetRecord().code;
     switch (code) {
     case kKeyUp:
         if (typedCount_ > 0 && recall_ < typedCount_) Recall(++recall_);
-        return kConsoleTaken;
+        return kEventTaken;
     case kKeyDown:
         if (recall_ >= 2) Recall(--recall_);
-        return kConsoleTaken;
+        return kEventTaken;
     case kKeyBackspace:
         if (!line_.empty()) line_.pop_back();
-        return kConsoleTaken;
+        return kEventTaken;
     case kKeyEnter:
         ExecuteCommand();
         recall_ = 0;
         line_.clear();
-        return kConsoleTaken;
+        return kEventTaken;
     case kKeyPause:
     case kKeyF9:
-        return 0;
+        return kEventNotTaken;
     default:
         if (static_cast<std::int32_t>(line_.size()) < kMaxLine && IsTypable(code))
             line_.push_back(static_cast<char>(code));
-        return kConsoleTaken;
+        return kEventTaken;
     }
 }
 

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kGotoBoxTaken = 3;
 constexpr std::int32_t kKeyQuestion = 63;
 constexpr std::int32_t kKeyBackslashKey = -89;
 constexpr std::int32_t kKeyEscape = 14;
@@ -75,11 +74,11 @@ void CKVGotoBox::Close() {
 }
 
 int CKVGotoBox::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     if (!open_) {
-        if (event->GetType() != _CKVEVT_KEYUP_) return 0;
+        if (event->GetType() != _CKVEVT_KEYUP_) return kEventNotTaken;
         const std::int32_t code = KeyCode(event);
-        if (code != kKeyQuestion && code != kKeyBackslashKey) return 0;
+        if (code != kKeyQuestion && code != kKeyBackslashKey) return kEventNotTaken;
         // The edit box is made again where the screen now is.
         const std::int32_t w = GetScreenWidth();
         const std::int32_t h = GetScreenHeight();
@@ -91,7 +90,7 @@ int CKVGotoBox::HandleEvent(CKVEvent* event) {
         prompt_ = GetText("GOTOBOX");
         open_ = 1;
         if (!IsMultiplayerGame()) SetPausing(true);
-        return kGotoBoxTaken;
+        return kEventTaken;
     }
     const int r = edit_->HandleEvent(event);
     if (edit_->WasEntered()) {
@@ -109,7 +108,7 @@ int CKVGotoBox::HandleEvent(CKVEvent* event) {
     }
     if (event->GetType() == _CKVEVT_KEYUP_ && KeyCode(event) == kKeyEscape) {
         Close();
-        return kGotoBoxTaken;
+        return kEventTaken;
     }
     return r;
 }

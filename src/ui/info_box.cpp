@@ -17,7 +17,6 @@
 namespace {
 
 constexpr std::size_t kInfoTextSize = 1024;
-constexpr std::int32_t kCountryPanel = 21;
 
 // The picture's rows as bytes (16-bit pixels).
 std::size_t PictureBytes(CImage& picture) {
@@ -39,13 +38,13 @@ int CInfoEntry::HandleEvent(CKVEvent* event) {
     shield.SetOffset(screenX_, screenY_);
     shield.SetPosition(x + 24, y);
     shield.HandleEvent(event);
-    if (shield.clicked == 0) return 0;
+    if (shield.clicked == 0) return kEventNotTaken;
     if (CKVPlayer* player = GetLocalPlayer()) {
-        player->ShowSidebarPanel(kCountryPanel);
-        if (auto* panel = dynamic_cast<CCountryWindow*>(player->GetSidebarPanels().Get(kCountryPanel)))
+        player->ShowSidebarPanel(kPanelCountry);
+        if (auto* panel = dynamic_cast<CCountryWindow*>(player->GetSidebarPanels().Get(kPanelCountry)))
             panel->SetCountry(GetCountry());
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 // ---- The box -----------------------------------------------------------------------

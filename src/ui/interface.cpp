@@ -38,9 +38,6 @@ std::string g_style;
 // of the buttons notices a handler that changed the list.
 std::uint32_t g_buttonChanges = 0;
 
-// The answer that ends the routing: taken, stop offering.
-constexpr int kInterfaceTaken = 3;
-
 constexpr std::int32_t kKeyPlus = 43;
 constexpr std::int32_t kKeyPlusPad = 187;
 constexpr std::int32_t kKeyMinus = 45;
@@ -166,12 +163,12 @@ void CInterface::CloseAllWindows() {
 }
 
 int CInterface::OfferToWindows(CKVEvent* event) {
-    if (event == nullptr || windows_.IsEmpty()) return 0;
+    if (event == nullptr || windows_.IsEmpty()) return kEventNotTaken;
     const int answer = windows_.HandleEvent(event);
     if (answer != 0) return answer;
     // A modal message window takes every click and key while it is open.
-    if (!IsWindowInput(event->GetType())) return 0;
-    return HasModalWindow() ? kInterfaceTaken : 0;
+    if (!IsWindowInput(event->GetType())) return kEventNotTaken;
+    return HasModalWindow() ? kEventTaken : kEventNotTaken;
 }
 
 bool CInterface::HasModalWindow() const {
@@ -278,9 +275,9 @@ int CInterface::OfferToReceivers(CKVEvent* event, bool& stop) {
     int answer = 0;
     for (CInputable* receiver : receivers) {
         answer = receiver->HandleInput(event);
-        if (answer == kInterfaceTaken) {
+        if (answer == kEventTaken) {
             stop = true;
-            return kInterfaceTaken;
+            return kEventTaken;
         }
     }
     return answer;
@@ -327,15 +324,15 @@ int CInterface::HandleSpeedKeys(CKVInputEvent* event) {
     if (code == kKeyPlus || code == kKeyPlusPad) step = 1;
     if (code == kKeyMinus || code == kKeyMinusPad) step = -1;
     if (step == 0) return 0;
-    if (!IsAuthority()) return kInterfaceTaken;
+    if (!IsAuthority()) return kEventTaken;
     ConfigRecord& config = GetConfigRecord();
     const std::int32_t speed = config.gameSpeed + step;
-    if (speed < 0 || speed > kFastestSpeed) return kInterfaceTaken;
+    if (speed < 0 || speed > kFastestSpeed) return kEventTaken;
     config.gameSpeed = speed;
     char key[kTinyStringSize];
     FormatTinyString(key, "GAMESPEED%d", speed);
     AddGameLogEntry(GetText(key), false, -1);
-    return kInterfaceTaken;
+    return kEventTaken;
 }
 
 int CInterface::HandleInput(CKVInputEvent* event) {
@@ -357,7 +354,7 @@ int CInterface::HandleInput(CKVInputEvent* event) {
         if (r == 0 && (frontEnd || !running)) {
             bool stop = false;
             const int received = OfferToReceivers(event, stop);
-            if (stop) return kInterfaceTaken;
+            if (stop) return kEventTaken;
             (void)received;
             if (const int answer = OfferToWindows(event); answer != 0) return answer;
             return Offer(GetSlot(InterfaceSlot::kFrontEnd), event);
@@ -385,7 +382,7 @@ int CInterface::HandleInput(CKVInputEvent* event) {
 
     bool stop = false;
     r = OfferToReceivers(event, stop);
-    if (stop) return kInterfaceTaken;
+    if (stop) return kEventTaken;
     if (r != 0) return r;
     return Offer(GetSlot(InterfaceSlot::kGameMap), event);
 }
@@ -396,13 +393,13 @@ int CInterface::HandleChatInput(CKVInputEvent* event) {
     CKVPlayer* player = GetLocalPlayer();
     CChat* box = player != nullptr && player->GetChatBox() == chat ? player->GetChatBox() : nullptr;
     const int answer = chat->HandleInput(event);
-    if (answer == 1) {
+    if (answer == kEventRemoveAndDelete) {
         // The chat box closed itself; its owner lets go of it.
         if (box != nullptr)
             player->CloseChatBox();
         else
             SetSlot(InterfaceSlot::kChatBox, nullptr);
-        return kInterfaceTaken;
+        return kEventTaken;
     }
     if (answer == 0 || box == nullptr || !box->WasEntered()) return answer;
     // Enter finished the line: it goes to the chosen players and the box
@@ -414,7 +411,7 @@ int CInterface::HandleChatInput(CKVInputEvent* event) {
 }
 
 int CInterface::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     if (FrontEndShown() || !IsGameRunning()) {
         Offer(GetSlot(InterfaceSlot::kFrontEnd), event);
         return OfferToWindows(event);
@@ -422,7 +419,7 @@ int CInterface::HandleEvent(CKVEvent* event) {
     int r = 0;
     if (GetLocalPlayer() != nullptr) r = Offer(GetSlot(InterfaceSlot::kRightClickMenu), event);
     if (r == 0) r = OfferToWindows(event);
-    if (ReportShown()) return 0;
+    if (ReportShown()) return kEventNotTaken;
     if (r != 0) return r;
     if (GetLocalPlayer() != nullptr) {
         r = Offer(GetSlot(InterfaceSlot::kPauseButton), event);

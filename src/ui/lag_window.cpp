@@ -155,7 +155,7 @@ void CLagMessage::DropLaggingPlayers() {
 }
 
 int CLagMessage::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     // The buttons stand in screen coordinates while they take input.
     PlaceButtons(GetX(), GetY());
     if (event->GetType() == _CKVEVT_TICK_ANIMATIONS_) {

@@ -107,7 +107,7 @@ void CShowDots::SetMode(std::int32_t mode) {
 std::vector<std::int32_t> CShowDots::GetContestedProvinces() const {
     std::vector<std::int32_t> provinces;
     const CKVCountry* country = player_;
-    if (country == nullptr || country->GetDiplomacy() == nullptr || country->GetDiplomacy()->atwarwithanyone == 0)
+    if (country == nullptr || !country->IsAtWarWithAnyone())
         return provinces;
     for (std::int32_t id = 1; id <= kLastProvinceId; ++id) {
         const CProvince* province = GetProvince(id);

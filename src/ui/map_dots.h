@@ -23,7 +23,7 @@ public:
     explicit CShowDots(CKVCountry* player);
     ~CShowDots() override;
 
-    int HandleEvent(CKVEvent* /*event*/) override { return 0; }
+    int HandleEvent(CKVEvent* /*event*/) override { return kEventNotTaken; }
     int Draw(std::int32_t pass) override;
 
     // Replaces the marks by those of the mode (0 none; 1 land units and

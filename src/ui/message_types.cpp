@@ -355,8 +355,8 @@ void PostGameMessageWithPanel(const char* a, std::int32_t type, std::int32_t cou
 }
 
 void PostStabilityMessage(std::int32_t country, std::int32_t type) {
-    Record(type, country, {}, kPanelDomestic, -1);
-    Post(type, country, {false, {}}, {false, {}}, -1, kPanelDomestic);
+    Record(type, country, {}, kPanelTreasury, -1);
+    Post(type, country, {false, {}}, {false, {}}, -1, kPanelTreasury);
 }
 
 void PostNewMissionMessage(std::int32_t country, const char* title) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ui/message_type_table.h"
+#include "ui/sidebar_panel.h"
 class CWindow;
 
 // One message type with its display flags: the table's constants and the
@@ -75,12 +76,6 @@ enum MessageTypeId : std::int32_t {
     kMessageTheyStartNavalCombat = 149,  // THEYSNCOM
     kMessageTheyStartLandCombat = 151,   // THEYSLCOM
 };
-
-// Side-bar panels a message's detail button opens.
-inline constexpr std::int32_t kPanelDomestic = 13;
-inline constexpr std::int32_t kPanelMissions = 18;
-inline constexpr std::int32_t kPanelLandTechnology = 22;
-inline constexpr std::int32_t kPanelNavalTechnology = 23;
 
 // The four display modes of a type, read from its current flags in this
 // order: not enabled is "not shown", pause is "box and pause", box is

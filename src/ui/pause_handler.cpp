@@ -70,7 +70,7 @@ void CKVPauseHandler::StartTimer(std::int32_t seconds) { timer_ = std::make_uniq
 std::int32_t CKVPauseHandler::GetSecondsLeft() const { return timer_ != nullptr ? timer_->SecondsLeft() : -1; }
 
 int CKVPauseHandler::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     const std::uint16_t type = event->GetType();
     if (type == _CKVEVT_UNPAUSE_) {
         if (paused_) {
@@ -79,24 +79,24 @@ int CKVPauseHandler::HandleEvent(CKVEvent* event) {
             timer_.reset();
             ResumeClock();
         }
-        return 3;
+        return kEventTaken;
     }
     if (paused_) return HandleWhilePaused(event);
     if (type == _CKVEVT_PAUSEADD_) {
         const std::int32_t index = PausePlayerIndex(event);
-        if (index < 0) return 3;
-        if (index != CNetwork::GetLocalPlayerIndex()) return 0;
+        if (index < 0) return kEventTaken;
+        if (index != CNetwork::GetLocalPlayerIndex()) return kEventNotTaken;
         CInterfaceButtonSet* set = player_ != nullptr ? player_->GetButtonSet() : nullptr;
         if (set != nullptr) {
             for (std::int32_t id : {kButtonPause, kButtonPauseAlternate})
                 if (CKVInterfaceBaseBtn* button = set->Get(id)) button->Enable();
             SetTexts(GetText("PAUSEA"), set->Get(kButtonPause), GetText("PAUSE_PB"));
         }
-        return 3;
+        return kEventTaken;
     }
     if (type == _CKVEVT_PAUSE_) {
         const std::int32_t index = PausePlayerIndex(event);
-        if (index < 0) return 3;
+        if (index < 0) return kEventTaken;
         pausingPlayer_ = index;
         if (CNetwork::IsNetworkGame()) {
             SetTexts(GetText("NOPAUSE"), PauseButton(player_), GetText("PAUSE_PB"));
@@ -110,24 +110,24 @@ int CKVPauseHandler::HandleEvent(CKVEvent* event) {
             timer_.reset();
             PauseClock();
         }
-        return 3;
+        return kEventTaken;
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 int CKVPauseHandler::HandleWhilePaused(CKVEvent* event) {
     const std::uint16_t type = event->GetType();
     if (type == _CKVEVT_PAUSE_) {
         const std::int32_t index = PausePlayerIndex(event);
-        if (index < 0) return 3;
-        if (index != pausingPlayer_ && timer_ != nullptr) return 3;
+        if (index < 0) return kEventTaken;
+        if (index != pausingPlayer_ && timer_ != nullptr) return kEventTaken;
         QueueEvent(new CKVGenericEvent(_CKVEVT_UNPAUSE_, kGlobalID));
-        return 3;
+        return kEventTaken;
     }
-    if (timer_ == nullptr) return 0;
-    const bool expired = timer_->HandleEvent(event) == 1;
+    if (timer_ == nullptr) return kEventNotTaken;
+    const bool expired = timer_->HandleEvent(event) == kEventRemoveAndDelete;
     if (countdown_) {
-        if (!expired) return 0;
+        if (!expired) return kEventNotTaken;
         timer_.reset();
         countdown_ = false;
         PauseClock();
@@ -141,7 +141,7 @@ int CKVPauseHandler::HandleWhilePaused(CKVEvent* event) {
             status_ = GetText("PAUSE");
         }
         StartTimer(kRemovalSeconds);
-        return 0;
+        return kEventNotTaken;
     }
     if (expired) {
         timer_.reset();
@@ -149,7 +149,7 @@ int CKVPauseHandler::HandleWhilePaused(CKVEvent* event) {
     } else {
         status_ = Formatted("PAUSEREMOVAL", timer_->SecondsLeft());
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 std::string CKVPauseHandler::GetShownText() const {

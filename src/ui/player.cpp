@@ -276,15 +276,14 @@ CSidebarPanels& CKVPlayer::GetSidebarPanels() {
 }
 
 void CKVPlayer::OnStabilityShareReleased() {
-    constexpr std::int32_t kTreasuryPanel = 13;
     if (panels_ == nullptr) return;
-    if (auto* treasury = dynamic_cast<CTreasuryWindow*>(panels_->Get(kTreasuryPanel))) treasury->ReleaseStabilityShare();
+    if (auto* treasury = dynamic_cast<CTreasuryWindow*>(panels_->Get(kPanelTreasury))) treasury->ReleaseStabilityShare();
 }
 
-std::int32_t CKVPlayer::GetShownSidebarPanel() const { return panels_ != nullptr ? panels_->GetShownNumber() : 0; }
+std::int32_t CKVPlayer::GetShownSidebarPanel() const { return panels_ != nullptr ? panels_->GetShownNumber() : kPanelNone; }
 
 std::int32_t CKVPlayer::GetPreviousSidebarPanel() const {
-    return panels_ != nullptr ? panels_->GetPreviousNumber() : 0;
+    return panels_ != nullptr ? panels_->GetPreviousNumber() : kPanelNone;
 }
 
 int CKVPlayer::ShowSidebarPanel(std::int32_t panel) {
@@ -296,18 +295,18 @@ int CKVPlayer::ShowSidebarPanel(std::int32_t panel) {
     CInterface* root = GetInterface();
     menuOpenMark_ = root != nullptr && root->GetSlot(InterfaceSlot::kRightClickMenu) != nullptr ? 1 : 0;
     CSidebarPanels& panels = GetSidebarPanels();
-    if (panel == 0) {
+    if (panel == kPanelNone) {
         const CProvince* selected =
             HasProvinceArray() ? GetProvince(CGameMapBase::GetSelectedProvince()) : nullptr;
         if (selected == nullptr || !selected->IsRiver()) {
             SetStatusTitle(" ");
             SetStatusInfo(" ");
             switch (GetCurrentMapMode()) {
-                case 2: ShowSidebarPanel(17); break;
+                case 2: ShowSidebarPanel(kPanelGoods); break;
                 case 3:
                 case 9:
-                case 10: ShowSidebarPanel(10); break;
-                case 5: ShowSidebarPanel(2); break;
+                case 10: ShowSidebarPanel(kPanelProvince); break;
+                case 5: ShowSidebarPanel(kPanelDiplomacy); break;
                 case 8:
                     if (HasProvinceArray()) SetMapMode(GetIndex(), kMapModeTerrain);
                     break;
@@ -321,7 +320,7 @@ int CKVPlayer::ShowSidebarPanel(std::int32_t panel) {
     PlaceInterfaceButtons();
     panels.Show(panel, !selection_->IsEmpty());
     const std::int32_t shown = panels.GetShownNumber();
-    if (shown != 3 && shown != 5 && shown != 6 && shown != 7 && shown != 8) DeselectAll();
+    if (shown != kPanelArmy && shown != kPanelLandBattle && shown != kPanelSiege && shown != kPanelNavalBattle && shown != kPanelNavy) DeselectAll();
     return 0;
 }
 
@@ -357,30 +356,30 @@ bool LocalPlayerHasPausingWindow() { return g_pausingWindow.load() != 0; }
 void CKVPlayer::UpdateButtonStates() {
     if (buttons_ == nullptr) return;
     CInterfaceButtonSet& set = *buttons_;
-    EnableButton(set, 64);
-    EnableButton(set, 65);
+    EnableButton(set, kButtonVictoryPoints);
+    EnableButton(set, kButtonMission);
     const std::int32_t shown = GetShownSidebarPanel();
-    if (shown != 4) cotOnShow_ = CGameMapBase::GetSelectedProvince();
-    for (std::int32_t id : {42, 41, 40}) EnableButton(set, id);
-    EnableButton(set, 6);
-    if (CGameMapBase::GetZoomShift() == 0) DisableInterfaceButton(set, 6);
-    EnableButton(set, 7);
-    if (CGameMapBase::GetZoomShift() == 2) DisableInterfaceButton(set, 7);
-    for (std::int32_t id : {67, 68, 69, 66, 79}) EnableButton(set, id);
+    if (shown != kPanelCot) cotOnShow_ = CGameMapBase::GetSelectedProvince();
+    for (std::int32_t id : {kButtonColonist, kButtonMerchant, kButtonDiplomat}) EnableButton(set, id);
+    EnableButton(set, kButtonZoomIn);
+    if (CGameMapBase::GetZoomShift() == 0) DisableInterfaceButton(set, kButtonZoomIn);
+    EnableButton(set, kButtonZoomOut);
+    if (CGameMapBase::GetZoomShift() == 2) DisableInterfaceButton(set, kButtonZoomOut);
+    for (std::int32_t id : {kButtonViewFinancial, kButtonViewLand, kButtonViewNaval, kButtonSetBudget, kButtonViewCountry}) EnableButton(set, id);
     switch (shown) {
-        case 13: DisableInterfaceButton(set, 66); break;
-        case 20: DisableInterfaceButton(set, 67); break;
-        case 22: DisableInterfaceButton(set, 68); break;
-        case 23: DisableInterfaceButton(set, 69); break;
-        case 4:
-        case 15: DisableInterfaceButton(set, 41); break;
-        case 2: DisableInterfaceButton(set, 40); break;
-        case 14: DisableInterfaceButton(set, 42); break;
+        case kPanelTreasury: DisableInterfaceButton(set, kButtonSetBudget); break;
+        case kPanelFinancial: DisableInterfaceButton(set, kButtonViewFinancial); break;
+        case kPanelLandTechnology: DisableInterfaceButton(set, kButtonViewLand); break;
+        case kPanelNavalTechnology: DisableInterfaceButton(set, kButtonViewNaval); break;
+        case kPanelCot:
+        case kPanelMerchant: DisableInterfaceButton(set, kButtonMerchant); break;
+        case kPanelDiplomacy: DisableInterfaceButton(set, kButtonDiplomat); break;
+        case kPanelColonist: DisableInterfaceButton(set, kButtonColonist); break;
         default: break;
     }
-    if (shown == 16)
-        for (std::int32_t id : {42, 41, 40, 64, 65, 66, 67, 68, 69, 79}) DisableInterfaceButton(set, id);
-    const bool mapModesOff = shown == 2 || shown == 4 || shown == 14 || shown == 15 || shown == 16;
+    if (shown == kPanelPeaceOffer)
+        for (std::int32_t id : {kButtonColonist, kButtonMerchant, kButtonDiplomat, kButtonVictoryPoints, kButtonMission, kButtonSetBudget, kButtonViewFinancial, kButtonViewLand, kButtonViewNaval, kButtonViewCountry}) DisableInterfaceButton(set, id);
+    const bool mapModesOff = shown == kPanelDiplomacy || shown == kPanelCot || shown == kPanelColonist || shown == kPanelMerchant || shown == kPanelPeaceOffer;
     for (std::int32_t id = kButtonMapModeGoods; id <= kButtonMapModeRevoltRisk; ++id) {
         if (mapModesOff)
             DisableInterfaceButton(set, id);
@@ -401,17 +400,17 @@ int CKVPlayer::HandleGameLevelEvent(CKVEvent* event, bool& handled) {
             const std::int32_t index = winner != nullptr ? winner->GetRecord().value : -2;
             if (index != -1 && GetCountryByIndex(index) == nullptr) {
                 MOD_LOG("Game winner %d ignored: no such country\n", static_cast<int>(index));
-                return 3;
+                return kEventTaken;
             }
             if (CKVGame* game = GetCurrentGame()) game->SetWinner(index);
-            return 3;
+            return kEventTaken;
         }
         case _CKVEVT_QUESTION_YES_:
         case _CKVEVT_QUESTION_NO_:
             return HandleQuestionAnswer(event);
         case _CKVEVT_GAME_END_:
             DeclareWinner();
-            return 3;
+            return kEventTaken;
         default:
             break;
     }
@@ -426,12 +425,12 @@ int CKVPlayer::HandleGameLevelEvent(CKVEvent* event, bool& handled) {
         default:
             break;
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 int CKVPlayer::HandleQuestionAnswer(CKVEvent* event) {
     const auto* answer = dynamic_cast<CKVQuestionEvent*>(event);
-    if (event->GetType() != _CKVEVT_QUESTION_YES_ || answer == nullptr || answer->GetRecord().value != 0) return 3;
+    if (event->GetType() != _CKVEVT_QUESTION_YES_ || answer == nullptr || answer->GetRecord().value != 0) return kEventTaken;
     // The yes to quitting: the player gives up and the game ends.
     if (CKVGame* game = GetCurrentGame()) game->SetSurrendered(true);
     auto* end = new CKVGenericEvent(_CKVEVT_GAME_END_, kGlobalID);
@@ -439,18 +438,18 @@ int CKVPlayer::HandleQuestionAnswer(CKVEvent* event) {
         ExecuteEventNow(end);
     else
         DeliverEventNow(end);
-    return 3;
+    return kEventTaken;
 }
 
 int CKVPlayer::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     const std::uint16_t type = event->GetType();
     if (const int paused = pauseHandler_->HandleEvent(event); paused != 0) return paused;
     if (type == _CKVEVT_TIMER_TICK_LOOP_ && chatBox_ != nullptr) chatBox_->HandleEvent(event);
     if (chatText_ != nullptr) chatText_->HandleEvent(event);
     if (confirmDialog_ != nullptr) {
         const int answer = confirmDialog_->HandleEvent(event);
-        if (answer == 1)
+        if (answer == kEventRemoveAndDelete)
             confirmDialog_.reset();
         else if (answer != 0)
             return answer;
@@ -478,7 +477,7 @@ int CKVPlayer::HandleEvent(CKVEvent* event) {
         }
     } else {
         mecenats_->HandleEvent(event);
-        if (CKVCountry::HandleEvent(event) == 3) return 3;
+        if (CKVCountry::HandleEvent(event) == kEventTaken) return kEventTaken;
     }
 
     UpdateButtonStates();
@@ -516,7 +515,7 @@ int CKVPlayer::HandleEvent(CKVEvent* event) {
                 if (sprite != nullptr) sprite->HandleEvent(event);
             if (panel != nullptr) panel->HandleEvent(event);
             TickMoveMarker(event);
-            return 0;
+            return kEventNotTaken;
         case _CKVEVT_REFRESHWINDOWS_: UpdateCotLabels(); break;
         case _CKVEVT_GAME_STARTED_: OnGameStartWork(); break;
         default: break;
@@ -525,12 +524,12 @@ int CKVPlayer::HandleEvent(CKVEvent* event) {
     bool acted = false;
     int answer = HandleNotifierClick(event, acted);
     if (acted) return answer;
-    if (answer != 3) answer = panel != nullptr ? panel->HandleEvent(event) : 0;
+    if (answer != kEventTaken) answer = panel != nullptr ? panel->HandleEvent(event) : 0;
     // The panels that show units pass right clicks on as move orders; a
     // panel that did not is covered here.
     if (answer == 0 && type == _CKVEVT_MOUSERBUP_) {
         const std::int32_t shown = GetShownSidebarPanel();
-        if (shown == 3 || shown == 5 || shown == 6 || shown == 7 || shown == 8) answer = HandleMoveOrder(event);
+        if (shown == kPanelArmy || shown == kPanelLandBattle || shown == kPanelSiege || shown == kPanelNavalBattle || shown == kPanelNavy) answer = HandleMoveOrder(event);
     }
     if (answer == 0) {
         switch (type) {
@@ -540,7 +539,7 @@ int CKVPlayer::HandleEvent(CKVEvent* event) {
             case _CKVEVT_REMINDER_:
                 if (CInterface* root = GetInterface())
                     if (CShowDots* dots = root->GetMapDots()) dots->SetMode(0);
-                answer = 3;
+                answer = kEventTaken;
                 break;
             default: break;
         }

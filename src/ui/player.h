@@ -23,6 +23,7 @@
 #include "core/stack.h"
 #include "country/country.h"
 #include "ui/pause_handler.h"
+#include "ui/sidebar_panel.h"
 #include "ui/view_state.h"
 #include "windows/end_of_year_report.h"
 #include "world/map_modes.h"

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::int32_t kPanelBuyArmy = 11;
-constexpr std::int32_t kPanelBuyNavy = 12;
 
 }  // namespace
 

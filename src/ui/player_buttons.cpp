@@ -44,7 +44,7 @@ constexpr ButtonPlace kPlayerButtonsButtonPlaces[] = {
     {57, 186, 486}, {71, 10000, 10000}, {72, 10000, 10000}};
 
 // The panels a map-mode button closes first: diplomacy and goods.
-bool ShowsDiplomacyOrGoods(std::int32_t shown) { return shown == 2 || shown == 17; }
+bool ShowsDiplomacyOrGoods(std::int32_t shown) { return shown == kPanelDiplomacy || shown == kPanelGoods; }
 
 }  // namespace
 
@@ -56,69 +56,69 @@ void CKVPlayer::OnButton(std::int32_t id) {
     CShowDots* dots = root != nullptr ? root->GetMapDots() : nullptr;
     const std::int32_t shown = GetShownSidebarPanel();
     switch (id) {
-        case 0: case 1: case 2: case 3: case 4: case 5:
+        case kButtonLocateArmies: case kButtonLocateNavies: case kButtonLocateConquistadors: case kButtonLocateExplorers: case kButtonLocateColonies: case kButtonLocateTradingPosts:
             // The map dots of modes 1 to 6, gone ten days later.
             if (dots != nullptr) {
                 dots->SetMode(id + 1);
                 ScheduleGenericEventInTenDays(dots);
             }
             break;
-        case 6: CGameMapBase::ZoomMapIn(); break;
-        case 7: CGameMapBase::ZoomMapOut(); break;
-        case 40:
+        case kButtonZoomIn: CGameMapBase::ZoomMapIn(); break;
+        case kButtonZoomOut: CGameMapBase::ZoomMapOut(); break;
+        case kButtonDiplomat:
             panelButtonFlag_ = 0;
-            ShowSidebarPanel(2);
+            ShowSidebarPanel(kPanelDiplomacy);
             break;
-        case 41: {
+        case kButtonMerchant: {
             panelButtonFlag_ = 0;
             const CProvince* capitalProvince = GetCapitalProvince();
             const CKVCOT* cot = capitalProvince != nullptr ? capitalProvince->GetCOT() : nullptr;
             cotOnShow_ = cot != nullptr ? cot->GetLocation() : 0;
-            ShowSidebarPanel(4);
+            ShowSidebarPanel(kPanelCot);
             break;
         }
-        case 42:
+        case kButtonColonist:
             panelButtonFlag_ = 0;
-            ShowSidebarPanel(14);
+            ShowSidebarPanel(kPanelColonist);
             break;
-        case 43:
+        case kButtonMissionary:
             if (GetCurrentMapMode() == 7) mapToggles_[4] = mapToggles_[3] != 0 ? !mapToggles_[4] : 0;
             panelButtonFlag_ = 0;
             mapToggles_[3] = mapToggles_[4] != 1 ? 1 : 0;
-            ShowSidebarPanel(26);
+            ShowSidebarPanel(kPanelMissionary);
             break;
-        case 47:
+        case kButtonGameMenu:
             // The options button opens the game menu (one at a time).
             OpenOptionsMenu();
             break;
-        case 57:
+        case kButtonViewStatistics:
             if (!IsEndOfYearReportShown()) Show();
             break;
-        case 58: ApplyMapModeTail(3); break;
-        case 59: TogglePoliticalMap(); break;
-        case 60:
-            if (ShowsDiplomacyOrGoods(shown)) ShowSidebarPanel(0);
+        case kButtonMapModeGoods: ApplyMapModeTail(3); break;
+        case kButtonMapModePolitical: TogglePoliticalMap(); break;
+        case kButtonMapModeNormal:
+            if (ShowsDiplomacyOrGoods(shown)) ShowSidebarPanel(kPanelNone);
             if (HasProvinceArray()) SetMapMode(GetIndex(), 1);
             panelButtonFlag_ = 0;
             if (set != nullptr) HideInterfaceButtons(*set);
             PlaceInterfaceButtons();
             RequestMapRefresh();
             break;
-        case 61:
-        case 62:
-            if (ShowsDiplomacyOrGoods(shown)) ShowSidebarPanel(0);
-            ApplyMapModeTail(id == 61 ? 9 : 10);
+        case kButtonMapModeCultures:
+        case kButtonMapModeRevoltRisk:
+            if (ShowsDiplomacyOrGoods(shown)) ShowSidebarPanel(kPanelNone);
+            ApplyMapModeTail(id == kButtonMapModeCultures ? 9 : 10);
             break;
-        case 64: ShowSidebarPanel(21); break;
-        case 65: ShowSidebarPanel(18); break;
-        case 66: ShowSidebarPanel(13); break;
-        case 67: ShowSidebarPanel(20); break;
-        case 68: ShowSidebarPanel(22); break;
-        case 69: ShowSidebarPanel(23); break;
-        case 70:
+        case kButtonVictoryPoints: ShowSidebarPanel(kPanelCountry); break;
+        case kButtonMission: ShowSidebarPanel(kPanelMissions); break;
+        case kButtonSetBudget: ShowSidebarPanel(kPanelTreasury); break;
+        case kButtonViewFinancial: ShowSidebarPanel(kPanelFinancial); break;
+        case kButtonViewLand: ShowSidebarPanel(kPanelLandTechnology); break;
+        case kButtonViewNaval: ShowSidebarPanel(kPanelNavalTechnology); break;
+        case kButtonCancelConstruction:
             if (!(menuConstruction_ == kNullID)) SendRequestCancelConstruction(menuConstruction_);
             break;
-        case 73: {
+        case kButtonSelectAll: {
             DeselectAll();
             menuUnits_->ForEach([&](CKVUnit* unit) {
                 if (unit != nullptr && MayCommandUnit(unit)) AddToSelection(unit);
@@ -126,19 +126,19 @@ void CKVPlayer::OnButton(std::int32_t id) {
             ShowSelectionPanel();
             break;
         }
-        case 75:
+        case kButtonViewProvince:
             CGameMapBase::SelectMapProvince(menuProvince_);
-            ShowSidebarPanel(10);
+            ShowSidebarPanel(kPanelProvince);
             break;
-        case 76:
-        case 83:
+        case kButtonEnterProvince:
+        case kButtonViewPort:
             CGameMapBase::SelectMapProvince(menuProvince_);
-            ShowSidebarPanel(9);
+            ShowSidebarPanel(kPanelOwnProvince);
             break;
-        case 77: SendColonist(menuProvince_); break;
-        case 78: SendTrader(menuProvince_); break;
-        case 79: {
-            ShowSidebarPanel(21);
+        case kButtonPlaceColonist: SendColonist(menuProvince_); break;
+        case kButtonPlaceTrader: SendTrader(menuProvince_); break;
+        case kButtonViewCountry: {
+            ShowSidebarPanel(kPanelCountry);
             const CProvince* province = GetProvince(menuProvince_);
             std::int32_t country = province != nullptr && province->GetOwner() != nullptr
                                        ? province->GetOwner()->GetIndex()
@@ -146,18 +146,18 @@ void CKVPlayer::OnButton(std::int32_t id) {
             // A country index stored in the button is checked before use.
             if (value != 0 && GetCountryByIndex(value) != nullptr) country = value;
             if (panels_ != nullptr)
-                if (auto* window = dynamic_cast<CCountryWindow*>(panels_->Get(21))) window->SetCountry(country);
+                if (auto* window = dynamic_cast<CCountryWindow*>(panels_->Get(kPanelCountry))) window->SetCountry(country);
             break;
         }
-        case 80:
-            if (shown == 2 && value != 0)
+        case kButtonSendDiplomat:
+            if (shown == kPanelDiplomacy && value != 0)
                 if (const CKVCountry* country = GetCountryByIndex(value); country != nullptr && country->capital != 0)
                     menuProvince_ = country->capital;
             CGameMapBase::SelectMapProvince(menuProvince_);
-            ShowSidebarPanel(2);
+            ShowSidebarPanel(kPanelDiplomacy);
             break;
-        case 81:
-        case 82: {
+        case kButtonAllowTrade:
+        case kButtonRefuseTrade: {
             const CProvince* province = GetProvince(menuProvince_);
             if (province == nullptr || province->GetOwner() == nullptr) break;
             if (id == 81)
@@ -166,9 +166,9 @@ void CKVPlayer::OnButton(std::int32_t id) {
                 SendReqRefusetrade(province->GetOwner()->GetIndex());
             break;
         }
-        case 84:
-        case 87:
-        case 88: {
+        case kButtonSendMerchant:
+        case kButtonBuildShipyard:
+        case kButtonBuildBarrack: {
             // Asked first: a merchant to the menu's centre of trade, a
             // shipyard or barracks in the menu's province.
             if (id != 84) CGameMapBase::SelectMapProvince(menuProvince_);
@@ -195,15 +195,15 @@ void CKVPlayer::OnButton(std::int32_t id) {
             SetConfirmDialog(std::make_unique<CConfirmDialog>(this, menuProvince_, kind));
             break;
         }
-        case 85: CGameMapBase::SelectMapProvince(menuProvince_); break;
-        case 86: {
+        case kButtonViewCot: CGameMapBase::SelectMapProvince(menuProvince_); break;
+        case kButtonOfferALoan: {
             CGameMapBase::SelectMapProvince(menuProvince_);
             const CProvince* selected = GetProvince(CGameMapBase::GetSelectedProvince());
             focusCountry_ = selected != nullptr ? selected->GetOwner() : nullptr;
-            ShowSidebarPanel(19);
+            ShowSidebarPanel(kPanelLoans);
             break;
         }
-        case 92:
+        case kButtonViewYearReport:
             if (!IsEndOfYearReportShown()) Show();
             OpenPage(value);
             break;
@@ -225,7 +225,7 @@ void CKVPlayer::ApplyMapModeTail(std::int32_t mode) {
     PlaceInterfaceButtons();
     if (CGameMapBase::GetSelectedProvince() == 0 && capital != 0) CGameMapBase::SelectMapProvince(capital);
     RequestMapRefresh();
-    ShowSidebarPanel(10);
+    ShowSidebarPanel(kPanelProvince);
 }
 
 void CKVPlayer::SetUpMapToggles(std::int32_t mapMode) {
@@ -239,11 +239,11 @@ void CKVPlayer::TogglePoliticalMap() {
     if (GetCurrentMapMode() == 0) mapToggles_[1] = mapToggles_[0] != 0 ? !mapToggles_[1] : 0;
     const std::int32_t shown = GetShownSidebarPanel();
     if (mapToggles_[1] == 1) {
-        if (shown == 2 || shown == 17 || shown == 26) ShowSidebarPanel(0);
+        if (shown == kPanelDiplomacy || shown == kPanelGoods || shown == kPanelMissionary) ShowSidebarPanel(kPanelNone);
         mapToggles_[0] = 0;
     } else {
-        for (std::int32_t panel : {2, 17, 26, 3, 5, 6, 7, 8})
-            if (shown == panel) ShowSidebarPanel(0);
+        for (std::int32_t panel : {kPanelDiplomacy, kPanelGoods, kPanelMissionary, kPanelArmy, kPanelLandBattle, kPanelSiege, kPanelNavalBattle, kPanelNavy})
+            if (shown == panel) ShowSidebarPanel(kPanelNone);
         mapToggles_[0] = 1;
     }
     if (HasProvinceArray()) SetMapMode(GetIndex(), 0);

@@ -105,7 +105,7 @@ void CKVPlayer::DrawHandedOn(std::int32_t pass) {
             // selected while the army panel shows, draw their pictures.
             if ((CGameMapBase::GetMapModeFeatureFlags() & 1) != 0) {
                 CKVUnitList aboard;
-                const bool armyPanel = GetShownSidebarPanel() == 3;
+                const bool armyPanel = GetShownSidebarPanel() == kPanelArmy;
                 units.ForEach([&](CKVUnit* unit) {
                     const auto* army = dynamic_cast<CKVLandUnit*>(unit);
                     if (army == nullptr || army->carrier == nullptr) return;
@@ -252,7 +252,7 @@ void CKVPlayer::DrawTopBar() {
     const Point iconAt[kValueIconCount] = {{c - e / 4 - 288, 6}, {c - e / 4 - 244, 6}, {c - e / 4 - 200, 6},
                                            {c - e / 4 - 156, 6}, {c + e / 4 + 182, 6}, {c + e / 8 + 114, 6},
                                            {c - e / 8 - 112, 6}};
-    const bool atWar = diplomacy != nullptr && diplomacy->atwarwithanyone != 0;
+    const bool atWar = IsAtWarWithAnyone();
     for (std::size_t k = 0; k < valueIcons_.size(); ++k) {
         CSprite* icon = valueIcons_[k].get();
         if (icon == nullptr) continue;
@@ -423,7 +423,7 @@ void CKVPlayer::LoadShield() {
     // A player made before its country has an index has no shield yet: the
     // game's start loads it.
     if (buttons_ == nullptr || GetIndex() <= 0) return;
-    CKVInterfaceBaseBtn* shield = buttons_->Get(64);
+    CKVInterfaceBaseBtn* shield = buttons_->Get(kButtonVictoryPoints);
     if (shield == nullptr) return;
     char path[kPathStringSize];
     FormatPathString(path, "gfx\\map\\shields\\%s\\shield_%s%s.bmp", GetShellSettings().ShieldStyle,

@@ -398,7 +398,7 @@ void CKVPlayer::UpdateAlertFlags() {
     flags[0] = treasury + static_cast<float>(11 - today.month) * balance < 0.0f ? 1 : 0;
     flags[1] = HasRevoltRiskAlert() ? 1 : 0;
     flags[2] = policy != nullptr && policy->CanChange() ? 1 : 0;
-    const bool atWar = diplomacy != nullptr && diplomacy->atwarwithanyone != 0;
+    const bool atWar = IsAtWarWithAnyone();
     if (atWar) {
         flags[4] = 0;
         flags[3] = ((landmaintenance < kWarMaintenance && HasLandForces()) ||
@@ -445,12 +445,12 @@ void CKVPlayer::CarryOutConfirmedAction(std::int32_t value, std::int32_t kind) {
                 node = next;
             }
             DeselectAll();
-            ShowSidebarPanel(0);
+            ShowSidebarPanel(kPanelNone);
             break;
         }
         case 4:
             SendReqChangeReligion(chosenReligion_, 0);
-            ShowSidebarPanel(0);
+            ShowSidebarPanel(kPanelNone);
             break;
         case 5:
             if (province) SendReqStartBuildImprovement(value, 2);

@@ -63,26 +63,9 @@ constexpr std::uint32_t kPicturesPickable = 16;
 constexpr std::uint32_t kTradeMarkersShown = 0x2000;
 constexpr std::uint32_t kOwnerSymbolsShown = 0x100000;
 
-// Panels.
-constexpr std::int32_t kPanelSeaZone = 1;
-constexpr std::int32_t kPanelDiplomacy = 2;
-constexpr std::int32_t kPanelArmy = 3;
-constexpr std::int32_t kPanelCot = 4;
-constexpr std::int32_t kPanelLandBattle = 5;
-constexpr std::int32_t kPanelSiege = 6;
-constexpr std::int32_t kPanelNavalBattle = 7;
-constexpr std::int32_t kPanelNavy = 8;
-constexpr std::int32_t kPanelOwnProvince = 9;
-constexpr std::int32_t kPanelProvince = 10;
-constexpr std::int32_t kMapPanelBuyArmy = 11;
-constexpr std::int32_t kMapPanelBuyNavy = 12;
-constexpr std::int32_t kPanelColonist = 14;
-constexpr std::int32_t kPanelMerchant = 15;
-constexpr std::int32_t kPanelGoods = 17;
 // The goods map modes: the goods on the market, and each province's goods.
 constexpr std::int32_t kMapModeGoodsMarket = 2;
 constexpr std::int32_t kMapModeGoods = 3;
-constexpr std::int32_t kPanelCountry = 21;
 
 // Keys.
 constexpr std::int32_t kKeyHome = 16;
@@ -279,12 +262,12 @@ void CKVPlayer::ShowSelectionPanel() {
     for (auto* node = selection_->GetHead(); node != nullptr && first == nullptr; node = node->next)
         if (!node->deleted && Alive(node->item)) first = node->item;
     if (first == nullptr) {
-        ShowSidebarPanel(0);
+        ShowSidebarPanel(kPanelNone);
         return;
     }
     const CKVCombat* combat = first->battle != nullptr ? first->battle : first->siege;
     const bool active = CombatActive(combat);
-    std::int32_t panel = 0;
+    std::int32_t panel = kPanelNone;
     if (first->IsNavalUnit()) {
         panel = active && first->IsInCombat() ? kPanelNavalBattle : kPanelNavy;
     } else if (first->siege != nullptr && (first->siege->kind == kCombatCover || first->siege->kind == kCombatSiege)) {
@@ -533,30 +516,30 @@ void PressCarriedUnitsButton(CKVPlayer& player) {
 }  // namespace
 
 int CKVPlayer::HandleMapClick(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     if (event->GetType() == _CKVEVT_MOUSELBDOUBLECLICK_) return HandleDoubleClick(event);
     return HandleLeftRelease(event);
 }
 
 int CKVPlayer::HandleDoubleClick(CKVEvent* event) {
     const auto* input = dynamic_cast<CKVInputEvent*>(event);
-    if (input == nullptr) return 0;
+    if (input == nullptr) return kEventNotTaken;
     const std::int32_t x = input->GetRecord().x, y = input->GetRecord().y;
-    if (IsPointOverInterface(x, y)) return 3;
-    if ((CGameMapBase::GetMapModeFeatureFlags() & kPicturesPickable) == 0) return 0;
-    if (HitTestMap(x, y) != 10) return 0;
+    if (IsPointOverInterface(x, y)) return kEventTaken;
+    if ((CGameMapBase::GetMapModeFeatureFlags() & kPicturesPickable) == 0) return kEventNotTaken;
+    if (HitTestMap(x, y) != 10) return kEventNotTaken;
     const std::int32_t port = provinceUnderCursor_;
-    if (OwnerOf(port) != this || !CanBuildFleet(port, 0, 0, 0)) return 0;
+    if (OwnerOf(port) != this || !CanBuildFleet(port, 0, 0, 0)) return kEventNotTaken;
     CGameMapBase::SelectMapProvince(port);
-    ShowSidebarPanel(kMapPanelBuyNavy);
-    return 3;
+    ShowSidebarPanel(kPanelBuyNavy);
+    return kEventTaken;
 }
 
 int CKVPlayer::HandleLeftRelease(CKVEvent* event) {
     const auto* input = dynamic_cast<CKVInputEvent*>(event);
-    if (input == nullptr) return 0;
+    if (input == nullptr) return kEventNotTaken;
     const std::int32_t x = input->GetRecord().x, y = input->GetRecord().y;
-    if (IsPointOverInterface(x, y)) return 3;
+    if (IsPointOverInterface(x, y)) return kEventTaken;
     const std::int32_t mode = GetCurrentMapMode();
     if (mode == 3) {
         const Point at = CGameMapBase::ScreenToMapPoint(x, y);
@@ -578,7 +561,7 @@ int CKVPlayer::HandleLeftRelease(CKVEvent* event) {
             if (HasProvinceArray()) SetMapMode(GetIndex(), onGoods ? kMapModeGoodsMarket : kMapModeGoods);
         }
     }
-    if (GetShownSidebarPanel() == kPanelGoods) return 0;
+    if (GetShownSidebarPanel() == kPanelGoods) return kEventNotTaken;
     if (mode == 5) {
         const Point at = CGameMapBase::ScreenToMapPoint(x, y);
         const std::int32_t id = CGameMapBase::GetProvinceAtMapPoint(at.x, at.y);
@@ -587,7 +570,7 @@ int CKVPlayer::HandleLeftRelease(CKVEvent* event) {
             CGameMapBase::SelectMapProvince(id);
             focusCountry_ = owner;
         }
-        return 0;
+        return kEventNotTaken;
     }
     if (mode == 4) {
         // A click on a trade marker sends a merchant to its centre of trade.
@@ -596,12 +579,12 @@ int CKVPlayer::HandleLeftRelease(CKVEvent* event) {
             CGameMapBase::SelectMapProvince(cotUnderCursor_);
             SendMerchant(cotUnderCursor_);
         }
-        return 0;
+        return kEventNotTaken;
     }
     if (IsDragging()) {
         SelectInBox(x, y);
         dragging_ = 0;
-        return 3;
+        return kEventTaken;
     }
     bool ended = false;
     int answer = 0;
@@ -616,7 +599,7 @@ void CKVPlayer::ClickAt(std::int32_t x, std::int32_t y, bool& ended, int& answer
     std::int32_t kind = HitTestMap(x, y);
     if (kind == 2) kind = HitTestProvince(x, y);
     ended = kind == 1 || kind == 3 || kind == 14 || kind == 16;
-    if (ended) answer = 3;
+    if (ended) answer = kEventTaken;
     switch (kind) {
         case 1:
         case 3: {
@@ -664,7 +647,7 @@ void CKVPlayer::ClickAt(std::int32_t x, std::int32_t y, bool& ended, int& answer
         case 7:
         case 8: {
             const std::int32_t id = provinceUnderCursor_;
-            if (GetShownSidebarPanel() == kMapPanelBuyArmy && CGameMapBase::GetSelectedProvince() == id) return;
+            if (GetShownSidebarPanel() == kPanelBuyArmy && CGameMapBase::GetSelectedProvince() == id) return;
             PlayMapSound(0);
             CGameMapBase::SelectMapProvince(id);
             if (diplomacy) return;
@@ -711,7 +694,7 @@ void CKVPlayer::ClickAt(std::int32_t x, std::int32_t y, bool& ended, int& answer
                 CGameMapBase::SelectMapProvince(id);
                 if (diplomacy) return;
                 if (OwnerOf(id) == this && CanBuildFleet(id, 0, 0, 0))
-                    ShowSidebarPanel(kMapPanelBuyNavy);
+                    ShowSidebarPanel(kPanelBuyNavy);
                 else
                     ShowSidebarPanel(province->GetController() == this ? kPanelOwnProvince : kPanelProvince);
                 return;
@@ -726,7 +709,7 @@ void CKVPlayer::ClickAt(std::int32_t x, std::int32_t y, bool& ended, int& answer
             PlayMapSound(0);
             CGameMapBase::SelectMapProvince(provinceUnderCursor_);
             const CProvince* zone = MapProvince(provinceUnderCursor_);
-            if (!diplomacy && zone != nullptr && !zone->IsRiver()) ShowSidebarPanel(kPanelSeaZone);
+            if (!diplomacy && zone != nullptr && !zone->IsRiver()) ShowSidebarPanel(kPanelSea);
             return;
         }
         case 12:
@@ -849,33 +832,33 @@ void CKVPlayer::RecallGroup(std::int32_t group) {
 
 int CKVPlayer::HandleKeyUp(CKVEvent* event) {
     const auto* input = dynamic_cast<CKVInputEvent*>(event);
-    if (input == nullptr) return 0;
+    if (input == nullptr) return kEventNotTaken;
     const std::int32_t code = input->GetRecord().code;
     const bool ctrl = GetInputDevice() != nullptr && GetInputDevice()->IsControlDown();
     const bool selectable = (CGameMapBase::GetMapModeFeatureFlags() & kUnitsSelectable) != 0;
     switch (code) {
         case kKeyHome: {
-            if (MapProvince(capital) == nullptr) return 3;
+            if (MapProvince(capital) == nullptr) return kEventTaken;
             const Point centre = CGameMapBase::GetProvinceCentre(capital);
             CentreViewOn(centre.x, centre.y);
-            return 3;
+            return kEventTaken;
         }
         case kKeyPageUp:
         case kKeyPageDown:
             CycleSelection(code == kKeyPageUp);
-            return 3;
+            return kEventTaken;
         case kKeyTab:
             // The chat line, in a network game only.
-            if (!CNetwork::IsNetworkGame()) return 0;
+            if (!CNetwork::IsNetworkGame()) return kEventNotTaken;
             OpenChatBox();
-            return 3;
+            return kEventTaken;
         case kKeyF1:
             // The info box of the game's type (nothing while it is open).
             ShowInfoBox();
-            return 3;
+            return kEventTaken;
         case kKeyF11:
         case kKeyF11Alternate:
-            return 3;
+            return kEventTaken;
         default: break;
     }
     if (code >= '0' && code <= '9' && selectable) {
@@ -886,12 +869,12 @@ int CKVPlayer::HandleKeyUp(CKVEvent* event) {
             for (auto* node = selection_->GetHead(); node != nullptr; node = node->next)
                 if (!node->deleted && Alive(node->item)) ids.push_back(node->item->CKVDynamicObject::GetID());
             PlayMapSound(4);
-            return 3;
+            return kEventTaken;
         }
         RecallGroup(group);
-        return 3;
+        return kEventTaken;
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 // ---- Move orders ----------------------------------------------------------------
@@ -938,16 +921,16 @@ bool CKVPlayer::IsMoveOrderLegal(std::int32_t target) {
 }
 
 int CKVPlayer::HandleMoveOrder(CKVEvent* event) {
-    if (event == nullptr || IsEndOfYearReportShown() || event->GetType() != _CKVEVT_MOUSERBUP_) return 0;
+    if (event == nullptr || IsEndOfYearReportShown() || event->GetType() != _CKVEVT_MOUSERBUP_) return kEventNotTaken;
     const auto* input = dynamic_cast<CKVInputEvent*>(event);
     // Units storming a fortress stay at its walls.
-    if (input == nullptr || selection_->IsEmpty() || selection_->AnyAssaulting()) return 0;
+    if (input == nullptr || selection_->IsEmpty() || selection_->AnyAssaulting()) return kEventNotTaken;
     const std::int32_t x = input->GetRecord().x, y = input->GetRecord().y;
     Point mapPoint{0, 0};
     std::int32_t target = 0;
     if (IsPointOverInterface(x, y)) {
         const CMiniMap* minimap = GetMiniMap();
-        if (minimap == nullptr || !minimap->ContainsPoint(x, y)) return 0;
+        if (minimap == nullptr || !minimap->ContainsPoint(x, y)) return kEventNotTaken;
         mapPoint = MiniMapToWorldPoint(x, y);
         target = CGameMapBase::GetProvinceAtMapPoint(mapPoint.x, mapPoint.y);
         provinceUnderCursor_ = target;
@@ -975,7 +958,7 @@ int CKVPlayer::OrderSelectionTo(std::int32_t target, Point mapPoint) {
         const bool shift = GetInputDevice() != nullptr && GetInputDevice()->IsShiftDown();
         selection_->RequestMove(target, !shift);
     }
-    return 3;
+    return kEventTaken;
 }
 
 void CKVPlayer::PlaceMoveMarker(Point at, bool legal) {

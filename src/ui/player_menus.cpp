@@ -93,18 +93,18 @@ void CKVPlayer::CloseRightClickMenu() {
 }
 
 int CKVPlayer::HandleMenuInput(CKVEvent* event) {
-    if (menu_ == nullptr) return 0;
+    if (menu_ == nullptr) return kEventNotTaken;
     const int answer = menu_->HandleEvent(event);
-    if (answer != 1) return answer;
+    if (answer != kEventRemoveAndDelete) return answer;
     CloseRightClickMenu();
-    return 3;
+    return kEventTaken;
 }
 
 int CKVPlayer::HandleRightClick(CKVEvent* event) {
     const auto* input = dynamic_cast<CKVInputEvent*>(event);
-    if (input == nullptr) return 0;
+    if (input == nullptr) return kEventNotTaken;
     const std::int32_t x = input->GetRecord().x, y = input->GetRecord().y;
-    if (x >= 0 && IsPointUnderWindow(x, y)) return 3;
+    if (x >= 0 && IsPointUnderWindow(x, y)) return kEventTaken;
     if (IsEndOfYearReportShown()) {
         auto* menu = new CRightClickMenu();
         for (std::int32_t page = 1; page <= 35; ++page) {
@@ -114,7 +114,7 @@ int CKVPlayer::HandleRightClick(CKVEvent* event) {
             if (page == 4 || page == 16 || page == 20 || page == 22 || page == 29) AddDivider(*menu);
         }
         OpenMenu(menu);
-        return 3;
+        return kEventTaken;
     }
     if (IsPointOverInterface(x, y)) {
         if (menu_ != nullptr) CloseRightClickMenu();
@@ -131,13 +131,13 @@ int CKVPlayer::HandleRightClick(CKVEvent* event) {
             AddAction(*menu, "RCDM_LOCATETP", 5, true);
             OpenMenu(menu);
         }
-        return 3;
+        return kEventTaken;
     }
-    if (menu_ != nullptr) return 0;
+    if (menu_ != nullptr) return kEventNotTaken;
     std::int32_t kind = HitTestMap(x, y);
     if (kind == 2 || kind == 4) kind = HitTestProvince(x, y);
     OpenMenuFor(kind, hoveredUnit_, provinceUnderCursor_);
-    return 0;
+    return kEventNotTaken;
 }
 
 CRightClickMenu* CKVPlayer::OpenMenuFor(std::int32_t kind, CKVUnit* unit, std::int32_t province) {

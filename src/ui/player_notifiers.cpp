@@ -185,20 +185,20 @@ int CKVPlayer::HandleNotifierClick(CKVEvent* event, bool& acted) {
         return true;
     };
     const auto military = [&](bool land) {
-        return land ? press(68, 22) || press(69, 23) : press(69, 23);
+        return land ? press(kButtonViewLand, kPanelLandTechnology) || press(kButtonViewNaval, kPanelNavalTechnology) : press(kButtonViewNaval, kPanelNavalTechnology);
     };
-    if ((clicked(kBudget) || clicked(kMaxInvestment)) && press(66, 13)) {
+    if ((clicked(kBudget) || clicked(kMaxInvestment)) && press(kButtonSetBudget, kPanelTreasury)) {
         acted = true;
-    } else if ((clicked(kTruce) || clicked(kCasusBelli)) && press(40, 2)) {
+    } else if ((clicked(kTruce) || clicked(kCasusBelli)) && press(kButtonDiplomat, kPanelDiplomacy)) {
         acted = true;
-    } else if (clicked(kRevolt) && ButtonUsable(set, 62)) {
+    } else if (clicked(kRevolt) && ButtonUsable(set, kButtonMapModeRevoltRisk)) {
         OnButton(62);
         acted = true;
-    } else if (clicked(kWar) && press(40, 2)) {
+    } else if (clicked(kWar) && press(kButtonDiplomat, kPanelDiplomacy)) {
         acted = true;
-    } else if (clicked(kPolicy) && shown != 25) {
-        ShowSidebarPanel(0);
-        ShowSidebarPanel(25);
+    } else if (clicked(kPolicy) && shown != kPanelDomesticPolicy) {
+        ShowSidebarPanel(kPanelNone);
+        ShowSidebarPanel(kPanelDomesticPolicy);
         acted = true;
     } else if (clicked(kLowMaintenance) || clicked(kHighMaintenance)) {
         const float land = landmaintenance;
@@ -212,8 +212,8 @@ int CKVPlayer::HandleNotifierClick(CKVEvent* event, bool& acted) {
                     if (!node->deleted && IsMapProvinceId(node->item)) first = node->item;
         if (first != 0) {
             CGameMapBase::SelectMapProvince(first);
-            ShowSidebarPanel(0);
-            ShowSidebarPanel(9);
+            ShowSidebarPanel(kPanelNone);
+            ShowSidebarPanel(kPanelOwnProvince);
             const Point centre = CGameMapBase::GetProvinceCentre(first);
             CGameMapBase::SetMapViewCentre(centre.x, centre.y);
             CGameMapBase::SetFullRedraw(true);
@@ -230,9 +230,9 @@ int CKVPlayer::HandleNotifierClick(CKVEvent* event, bool& acted) {
         if (first != nullptr) {
             if (!selection_->IsEmpty()) DeselectAll();
             // Panel 0 first: showing it empties the selection.
-            ShowSidebarPanel(0);
+            ShowSidebarPanel(kPanelNone);
             AddToSelection(first);
-            ShowSidebarPanel(fleets ? 8 : 3);
+            ShowSidebarPanel(fleets ? kPanelNavy : kPanelArmy);
             if (IsMapProvinceId(first->location)) {
                 const Point centre = CGameMapBase::GetProvinceCentre(first->location);
                 CGameMapBase::SetMapViewCentre(centre.x, centre.y);
@@ -367,8 +367,7 @@ const char* CKVPlayer::GetNotifierDetail(std::int32_t x, std::int32_t y) {
                 if (node->deleted || other == nullptr || index < 0 || index >= kCountryIndexCount) continue;
                 GameDate date;
                 if (truce) {
-                    date = wardates[index];
-                    AddMonthsToDate(date, static_cast<std::int64_t>(std::trunc(GetDefine(DEF_TRUCE_MONTHS))));
+                    date = GetTruceEnd(index);
                 } else if (diplomacy != nullptr) {
                     date = diplomacy->GetCasusBelliExpiry(index);
                 }

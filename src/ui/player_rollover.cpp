@@ -69,7 +69,6 @@ Point RolloverMousePoint() {
     return services.cursorScreenPosition != nullptr ? services.cursorScreenPosition() : Point{0, 0};
 }
 
-constexpr std::int32_t kMerchantPanel = 15;
 
 std::string CultureName(std::int32_t index) {
     const CultureRecord* record = GetCultureRecord(index);
@@ -536,7 +535,7 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
                 rollTitle_ = PlayerRolloverFill("ROLLREFTRADE", {owner->GetName()});
             if (owner != nullptr)
                 rollDescription_ = PlayerRolloverFill("RCOTTR", {province->GetName(), goods != nullptr ? GetGoodsDisplayName(*goods) : ""});
-            if (GetShownSidebarPanel() == kMerchantPanel) {
+            if (GetShownSidebarPanel() == kPanelMerchant) {
                 const CProvince* seat = centre != nullptr ? GetProvince(centre->GetLocation()) : nullptr;
                 rollTitle_ = seat != nullptr ? PlayerRolloverFill("SNDMERCHANT", {seat->GetName(), static_cast<int>(GetMerchantCost(seat->GetId()))})
                                              : std::string(GetText("CANTSENDMER"));

@@ -299,12 +299,12 @@ void CKVPlayer::OnGameStartWork() {
             if (CKVCountry* country = GetCountryByIndex(index)) country->cities.Remove(city);
         owner->cities.AddTail(city);
     }
-    if (GetShownSidebarPanel() == 0) {
+    if (GetShownSidebarPanel() == kPanelNone) {
         const Point centre = capital != 0 ? CGameMapBase::GetProvinceCentre(capital) : Point{0, 0};
         CGameMapBase::SetMapViewCentre(centre.x, centre.y);
         if (capital != 0) CGameMapBase::SelectMapProvince(capital);
-        ShowSidebarPanel(9);
-        ShowSidebarPanel(10);
+        ShowSidebarPanel(kPanelOwnProvince);
+        ShowSidebarPanel(kPanelProvince);
     }
 }
 

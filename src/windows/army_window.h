@@ -10,7 +10,7 @@
 
 class CArmyWindow : public CUnitWindow {
 public:
-    static constexpr std::int32_t kKillNativesButton = 44;
+    static constexpr std::int32_t kKillNativesButton = kButtonKillNatives;
 
     explicit CArmyWindow(CKVPlayer* owner);
 

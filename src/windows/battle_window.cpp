@@ -57,8 +57,6 @@ constexpr std::int32_t kTroopRight = 136;
 constexpr std::int32_t kTroopRowSpans[3][2] = {{209, 237}, {239, 273}, {276, 309}};
 constexpr std::size_t kMaxTerrainName = 64;
 
-constexpr std::int32_t kBattleFirstEditorButton = 96;
-constexpr std::int32_t kBattleLastEditorButton = 101;
 
 std::string BattleInterfacePicture(const char* file) { return GetInterfaceImagePath(file); }
 
@@ -95,10 +93,10 @@ bool ShowsFleets(const CKVUnit* first) { return first != nullptr && first->IsNav
 
 std::int32_t ChooseSelectionPanel(const CKVUnit* first) {
     if (first == nullptr) return 0;
-    if (IsInSiegeOfMode(*first, kCombatSiege) || IsInSiegeOfMode(*first, kCombatCover)) return kSiegePanel;
-    if (first->battle != nullptr) return first->battle->kind == kCombatNaval ? kNavalBattlePanel : kLandBattlePanel;
-    if (first->siege != nullptr) return first->siege->kind == kCombatAssault ? kLandBattlePanel : kSiegePanel;
-    return first->IsNavalUnit() ? kNavyPanel : kArmyPanel;
+    if (IsInSiegeOfMode(*first, kCombatSiege) || IsInSiegeOfMode(*first, kCombatCover)) return kPanelSiege;
+    if (first->battle != nullptr) return first->battle->kind == kCombatNaval ? kPanelNavalBattle : kPanelLandBattle;
+    if (first->siege != nullptr) return first->siege->kind == kCombatAssault ? kPanelLandBattle : kPanelSiege;
+    return first->IsNavalUnit() ? kPanelNavy : kPanelArmy;
 }
 
 StrengthTenths ShareOfStrength(float attacker, float defender) {
@@ -224,7 +222,7 @@ void CBattleWindow::ShowSelectionPanel() {
     // Its rule keeps a current siege panel, which can no longer show this
     // selection (its units apart): the followed unit's own panel.
     const CKVUnit* first = GetFollowedUnit();
-    player->ShowSidebarPanel(first == nullptr ? 0 : first->IsNavalUnit() ? kNavyPanel : kArmyPanel);
+    player->ShowSidebarPanel(first == nullptr ? kPanelNone : first->IsNavalUnit() ? kPanelNavy : kPanelArmy);
 }
 
 int CBattleWindow::HandleEvent(CKVEvent* event) {
@@ -235,7 +233,7 @@ int CBattleWindow::HandleEvent(CKVEvent* event) {
         if (const int order = player->HandleMoveOrder(event); order != 0) return order;
     if (!Follow()) {
         ShowSelectionPanel();
-        return 0;
+        return kEventNotTaken;
     }
     return CInformationWindow::HandleEvent(event);
 }
@@ -270,7 +268,7 @@ void CBattleWindow::Refresh() {
     if (!backgroundPath_.empty()) background_->LoadImage(backgroundPath_.c_str());
     CKVPlayer* player = GetOwner();
     if (player == nullptr) return;
-    const char* title = panel_ == kSiegePanel ? "HEAD_SIE" : (naval_ ? "HEAD_NAV" : "HEAD_LAN");
+    const char* title = panel_ == kPanelSiege ? "HEAD_SIE" : (naval_ ? "HEAD_NAV" : "HEAD_LAN");
     player->SetStatusTitle(GetText(title));
     const CProvince* province = combat != nullptr ? GetProvince(combat->provinceId) : nullptr;
     player->SetStatusInfo(province != nullptr ? province->GetName() : "");
@@ -365,7 +363,7 @@ int CBattleWindow::Draw(std::int32_t pass) {
     DrawUnits(*combat);
     for (std::size_t k = 0; k < 3; ++k) DrawPicture(*kinds_[k], kKindPictures[k].x, kKindPictures[k].y);
     for (const Point& at : kAttritionPictures) DrawPicture(*attrition_, at.x, at.y);
-    if (panel_ != kSiegePanel) {
+    if (panel_ != kPanelSiege) {
         DrawBattleNumbers(*combat);
         DrawTroopNumbers(0, kSideColumns[0]);
         DrawTroopNumbers(1, kSideColumns[1]);
@@ -444,7 +442,7 @@ const char* CBattleWindow::RollOverText(std::int32_t x, std::int32_t y) {
         return Keep(GetText(key));
     }
     const bool fire = combat->phase == kFirePhase;
-    if (panel_ != kSiegePanel) {
+    if (panel_ != kPanelSiege) {
         if (Inside(x, y, *fire_, kAttackerPhase)) return GetText(fire ? "CRB_ROLL_AFIRE" : "CRB_ROLL_ASHOCK");
         if (Inside(x, y, *fire_, kDefenderPhase)) return GetText(fire ? "CRB_ROLL_DFIRE" : "CRB_ROLL_DSHOCK");
     }
@@ -468,7 +466,7 @@ const char* CBattleWindow::RollOverDescription(std::int32_t x, std::int32_t y) {
     CKVCombat* combat = GetCombat();
     if (combat == nullptr) return nullptr;
     if (Inside(x, y, *gauge_, kGauge)) return GetText("RATIO_D");
-    if (panel_ != kSiegePanel && (Inside(x, y, *fire_, kAttackerPhase) || Inside(x, y, *fire_, kDefenderPhase)))
+    if (panel_ != kPanelSiege && (Inside(x, y, *fire_, kAttackerPhase) || Inside(x, y, *fire_, kDefenderPhase)))
         return GetText("CRB_ROLL_DADA");
     for (std::int32_t side = 0; side < 2; ++side) {
         if (!Inside(x, y, *attrition_, kAttritionPictures[side])) continue;
@@ -483,11 +481,11 @@ const char* CBattleWindow::RollOverDescription(std::int32_t x, std::int32_t y) {
 
 // ---- Land and naval battles ----------------------------------------------------
 
-CLandBattleWindow::CLandBattleWindow(CKVPlayer* owner) : CBattleWindow(owner, kLandBattlePanel, false) {
+CLandBattleWindow::CLandBattleWindow(CKVPlayer* owner) : CBattleWindow(owner, kPanelLandBattle, false) {
     advantage_ = Picture("crb\\advantage_cavalry.bmp");
 }
 
-CNavalBattleWindow::CNavalBattleWindow(CKVPlayer* owner) : CBattleWindow(owner, kNavalBattlePanel, true) {
+CNavalBattleWindow::CNavalBattleWindow(CKVPlayer* owner) : CBattleWindow(owner, kPanelNavalBattle, true) {
     advantage_ = Picture("crb\\advantage_wind.bmp");
 }
 
@@ -511,7 +509,7 @@ CInterfaceButtonSet* SiegeButtons() {
 }
 }  // namespace
 
-CSiegeWindow::CSiegeWindow(CKVPlayer* owner) : CBattleWindow(owner, kSiegePanel, false) {
+CSiegeWindow::CSiegeWindow(CKVPlayer* owner) : CBattleWindow(owner, kPanelSiege, false) {
     levels_ = Picture("crb\\siege_levels.bmp", kLevelFrames);
     breach_ = Picture("crb\\breach.bmp");
     ratings_ = Picture("crb\\siege_ratings.bmp");
@@ -531,7 +529,7 @@ CKVCombat* CSiegeWindow::CombatOf(const CKVUnit& unit) const { return unit.siege
 
 bool CSiegeWindow::StillFits(const CKVUnit& first) const {
     if (first.siege == nullptr || first.siege->kind == kCombatAssault) return false;
-    return ChooseSelectionPanel(&first) == kSiegePanel;
+    return ChooseSelectionPanel(&first) == kPanelSiege;
 }
 
 void CSiegeWindow::UpdateButtons() {
@@ -578,13 +576,13 @@ int CSiegeWindow::HandleEvent(CKVEvent* event) {
     const bool besieged = first != nullptr && first->siege != nullptr && IsCityBesieged(first->siege->provinceId);
     if (!besieged || !units.IsTogether()) {
         ShowSelectionPanel();
-        return 0;
+        return kEventNotTaken;
     }
     return CBattleWindow::HandleEvent(event);
 }
 
 void CSiegeWindow::OnButton(std::int32_t id) {
-    if (id >= kBattleFirstEditorButton && id <= kBattleLastEditorButton) return;
+    if (IsEditorButton(id)) return;
     CKVUnitList units;
     GetSelection(units);
     CKVUnit* first = units.GetHead() != nullptr ? units.GetHead()->item : nullptr;

@@ -27,11 +27,6 @@ class CKVUnitList;
 class CUnitSprite;
 
 // The side-bar panel numbers of the unit and combat panels.
-inline constexpr std::int32_t kArmyPanel = 3;
-inline constexpr std::int32_t kLandBattlePanel = 5;
-inline constexpr std::int32_t kSiegePanel = 6;
-inline constexpr std::int32_t kNavalBattlePanel = 7;
-inline constexpr std::int32_t kNavyPanel = 8;
 
 // The panel that fits a selection by its first unit: 0 without one; the
 // siege panel when it besieges in a full siege or covers a siege; the naval
@@ -174,9 +169,9 @@ public:
 // The siege panel and its three buttons.
 class CSiegeWindow : public CBattleWindow {
 public:
-    static constexpr std::int32_t kAssaultButton = 17;
-    static constexpr std::int32_t kDetachSiegeButton = 18;
-    static constexpr std::int32_t kCreateCoverButton = 19;
+    static constexpr std::int32_t kAssaultButton = kButtonAssault;
+    static constexpr std::int32_t kDetachSiegeButton = kButtonDetachSiege;
+    static constexpr std::int32_t kCreateCoverButton = kButtonCreateCover;
     static constexpr std::int32_t kLevelFrames = 12;
 
     explicit CSiegeWindow(CKVPlayer* owner);

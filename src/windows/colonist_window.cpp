@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr std::int32_t kEmptyPanel = 0;
 constexpr std::int32_t kColonistEscapeHotkey = 14;
 constexpr std::int32_t kColonistColumn = 178;
 constexpr std::int32_t kTraderColumn = 136;
@@ -404,8 +403,8 @@ int CColonistWindow::HandleEvent(CKVEvent* event) {
     // Back.
     int answer = back_->HandleEvent(event);
     if (TakeClick(*back_)) {
-        ShowPlayerPanel(player, kEmptyPanel);
-        return 3;
+        ShowPlayerPanel(player, kPanelNone);
+        return kEventTaken;
     }
     if (answer != 0) return answer;
     // Send a colonist or a trader.
@@ -414,15 +413,15 @@ int CColonistWindow::HandleEvent(CKVEvent* event) {
         answer = sendColonist_->HandleEvent(event);
         if (TakeClick(*sendColonist_)) {
             player->SendColonist(target_);
-            ShowPlayerPanel(player, kEmptyPanel);
-            return 3;
+            ShowPlayerPanel(player, kPanelNone);
+            return kEventTaken;
         }
         if (answer != 0) return answer;
         answer = sendTrader_->HandleEvent(event);
         if (TakeClick(*sendTrader_)) {
             player->SendTrader(target_);
-            ShowPlayerPanel(player, kEmptyPanel);
-            return 3;
+            ShowPlayerPanel(player, kPanelNone);
+            return kEventTaken;
         }
         if (answer != 0) return answer;
     }
@@ -432,7 +431,7 @@ int CColonistWindow::HandleEvent(CKVEvent* event) {
         if (input.x > GetPosition().x + GetWidth()) {
             const std::int32_t id = ColonistProvinceAtScreen(input.x, input.y);
             if (id != 0 && (player->CanColoniseProvince(id) || player->CanPlaceTradingPost(id))) target_ = id;
-            return 3;
+            return kEventTaken;
         }
     }
     // The base window's own events.

@@ -43,7 +43,7 @@ const char* FindTraderRefusal(CKVCountry& country, std::int32_t province);
 
 class CColonistWindow : public CInformationWindow {
 public:
-    static constexpr std::int32_t kPanel = 14;
+    static constexpr std::int32_t kPanel = kPanelColonist;
     static constexpr std::int32_t kMapMode = 8;
     static constexpr std::size_t kTextSize = 1024;
 

@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr std::int32_t kCotWindowEmptyPanel = 0;
 constexpr std::int32_t kMerchantAction = 2;
 constexpr std::int32_t kCotWindowEscapeHotkey = 14;
 constexpr std::int32_t kAllPlaces = 20;
@@ -249,7 +248,7 @@ void CCoTWindow::Refresh() {
     // The centre on show, else the capital's, else the empty panel.
     if (CentreOf(player->GetCotOnShow()) == nullptr) player->SetCotOnShow(player->capital);
     if (CentreOf(player->GetCotOnShow()) == nullptr) {
-        ShowPlayerPanel(player, kCotWindowEmptyPanel);
+        ShowPlayerPanel(player, kPanelNone);
         return;
     }
     ShowCentreOfTrade(player->GetCotOnShow());
@@ -404,14 +403,14 @@ int CCoTWindow::Draw(std::int32_t pass) {
 
 int CCoTWindow::HandleCentreEvent(CKVEvent* event) {
     CKVPlayer* player = GetOwner();
-    if (event == nullptr || player == nullptr) return 0;
+    if (event == nullptr || player == nullptr) return kEventNotTaken;
     const std::uint16_t type = event->GetType();
     if (HasSendButton() && player->GetShownSidebarPanel() == kPanel) {
         // Back and the merchant toggle.
         int answer = back_->HandleEvent(event);
         if (CotWindowTakeClick(*back_)) {
-            ShowPlayerPanel(player, kCotWindowEmptyPanel);
-            return answer != 0 ? answer : 3;
+            ShowPlayerPanel(player, kPanelNone);
+            return answer != 0 ? answer : kEventTaken;
         }
         if (answer == 0) answer = toggle_->HandleEvent(event);
         toggle_->clicked = 0;
@@ -433,21 +432,21 @@ int CCoTWindow::HandleCentreEvent(CKVEvent* event) {
                 if (GetLevelPicture(level).HitTest(input.x, input.y)) {
                     PlayMapInputSound(0);
                     ShowPlayerPanel(player, kMerchantPanel);
-                    return 3;
+                    return kEventTaken;
                 }
             if (!player->IsPointOverInterface(input.x, input.y)) {
                 const std::int32_t id = CotWindowProvinceAtScreen(input.x, input.y);
                 if (CentreOf(id) != nullptr) {
                     PlayMapInputSound(0);
                     ShowCentreOfTrade(id);
-                    return 3;
+                    return kEventTaken;
                 }
             }
         }
     }
     // A refresh shows the centre again.
     if (type == _CKVEVT_REFRESHWINDOWS_) ShowCentreOfTrade(seat_);
-    return 0;
+    return kEventNotTaken;
 }
 
 int CCoTWindow::HandleEvent(CKVEvent* event) {
@@ -653,16 +652,16 @@ int CMerchantWindow::HandleRelease(std::int32_t x, std::int32_t y) {
     CKVPlayer* player = GetOwner();
     CKVCountry* country = Country();
     const std::int32_t clicked = CotWindowProvinceAtScreen(x, y);
-    if (clicked == 0 || !country->CanSendMerchant(clicked)) return 3;
+    if (clicked == 0 || !country->CanSendMerchant(clicked)) return kEventTaken;
     if (!player->IsPointOverInterface(x, y)) {
         ShowPlayerPanel(player, kPanel);
-        return 3;
+        return kEventTaken;
     }
     const std::int32_t action = player->GetMenuProvince();
     const CKVCOT* centre = CentreOf(action);
     if (centre == nullptr) {
         MOD_LOG("Merchant: province %d has no centre of trade; nothing to confirm\n", static_cast<int>(action));
-        return 3;
+        return kEventTaken;
     }
     CGameMapBase::SelectMapProvince(clicked);
     player->SetRollOverTexts("", "");
@@ -672,7 +671,7 @@ int CMerchantWindow::HandleRelease(std::int32_t x, std::int32_t y) {
                        {CotProvinceName(seat), static_cast<int>(CotWindowWhole(country->GetMerchantCost(seat)))});
     SetConfirmQuestion(question);
     player->SetConfirmDialog(std::make_unique<CConfirmDialog>(player, action, kMerchantAction));
-    return 3;
+    return kEventTaken;
 }
 
 int CMerchantWindow::HandleEvent(CKVEvent* event) {
@@ -683,8 +682,8 @@ int CMerchantWindow::HandleEvent(CKVEvent* event) {
     if (CotWindowTakeClick(*cancel_)) {
         cancel_->state = 0;
         cancel_->ShowPlain();
-        ShowPlayerPanel(player, kCotWindowEmptyPanel);
-        return 3;
+        ShowPlayerPanel(player, kPanelNone);
+        return kEventTaken;
     }
     if (answer != 0) return answer;
     // A refresh shows the centre again; the map keeps the trade mode
@@ -693,11 +692,11 @@ int CMerchantWindow::HandleEvent(CKVEvent* event) {
     if (answer == 0) answer = CInformationWindow::HandleEvent(event);
     if (answer != 0) return answer;
     const std::uint16_t type = event->GetType();
-    if (type != _CKVEVT_MOUSELBUP_ && type != _CKVEVT_MOUSEMOVE_) return 0;
+    if (type != _CKVEVT_MOUSELBUP_ && type != _CKVEVT_MOUSEMOVE_) return kEventNotTaken;
     const auto& input = static_cast<CKVInputEvent*>(event)->GetRecord();
     // A release of the mouse.
     if (type == _CKVEVT_MOUSELBUP_) return HandleRelease(input.x, input.y);
     // The mouse over the map follows the centre there.
     if (!player->IsPointOverInterface(input.x, input.y)) FollowCentreAt(input.x, input.y);
-    return 0;
+    return kEventNotTaken;
 }

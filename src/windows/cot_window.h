@@ -62,8 +62,8 @@ const char* FindMerchantRefusal(CKVCountry& country, std::int32_t seat);
 
 class CCoTWindow : public CInformationWindow {
 public:
-    static constexpr std::int32_t kPanel = 4;
-    static constexpr std::int32_t kMerchantPanel = 15;
+    static constexpr std::int32_t kPanel = kPanelCot;
+    static constexpr std::int32_t kMerchantPanel = kPanelMerchant;
     static constexpr std::int32_t kTradeMapMode = 4;
     static constexpr std::int32_t kLevels = 6;
     static constexpr std::int32_t kMaxMerchantPictures = 6;

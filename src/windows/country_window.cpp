@@ -28,10 +28,6 @@
 
 namespace {
 
-constexpr std::int32_t kCountryWindowEmptyPanel = 0;
-constexpr std::int32_t kReligionPanel = 24;
-constexpr std::int32_t kDomesticPanel = 25;
-constexpr std::int32_t kVassalPanel = 27;
 constexpr std::int32_t kDeathmatch = 2;
 constexpr std::int32_t kMaxSkill = 9;
 constexpr std::int32_t kCentreX = 112;
@@ -324,7 +320,7 @@ void CCountryWindow::JudgeButtons() {
 int CCountryWindow::HandleEvent(CKVEvent* event) {
     int taken = back_->HandleEvent(event);
     if (back_->clicked != 0) {
-        ShowPlayerPanel(GetOwner(), kCountryWindowEmptyPanel);
+        ShowPlayerPanel(GetOwner(), kPanelNone);
         return taken;
     }
     if (taken == kEventNotTaken) {
@@ -337,7 +333,7 @@ int CCountryWindow::HandleEvent(CKVEvent* event) {
     }
     JudgeButtons();
     if (taken != kEventNotTaken) return CInformationWindow::HandleEvent(event) != 0 ? kEventTaken : taken;
-    const std::int32_t panels[3] = {kReligionPanel, kDomesticPanel, kVassalPanel};
+    const std::int32_t panels[3] = {kPanelReligion, kPanelDomesticPolicy, kPanelVassal};
     CKVBtn* buttons[3] = {religionShield_.get(), domesticShield_.get(), vassal_.get()};
     for (std::size_t k = 0; k < 3; ++k) {
         const int answer = buttons[k]->HandleEvent(event);

@@ -10,6 +10,7 @@
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
+#include "country/diplomatic_actions.h"
 #include "game/alliance.h"
 #include "ui/player.h"
 #include "ui/player_texts.h"
@@ -63,7 +64,7 @@ const char* CDiplomacyWindow::DescribeAction(std::int32_t code) {
     };
     const GameDate diplomatDate = player->diplomaticdates[t];
     switch (code) {
-        case 0: {
+        case kDipOfferRoyalMarriage: {
             if (player->IsReligiouslyRestrictedWith(t)) {
                 const ReligionRecord* religion = GetReligionRecord(player->GetReligion());
                 const std::string name = religion != nullptr ? GetReligionDisplayName(*religion) : std::string();
@@ -81,21 +82,21 @@ const char* CDiplomacyWindow::DescribeAction(std::int32_t code) {
                 return fill("DIPROL_DYN_USVASSAL", {Name(overlord->GetIndex())});
             return nullptr;
         }
-        case 1: return fill("DIPROL_DYNBRK0", {Name(t), DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_STAB_BREAKDYNASTIC)});
-        case 2:
+        case kDipBreakRoyalMarriage: return fill("DIPROL_DYNBRK0", {Name(t), DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_STAB_BREAKDYNASTIC)});
+        case kDipOfferVassalization:
             if (allowed) return fill("DIPROL_VASSAL0", {DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_VASSAL_INCOME), "\\%"});
             return fill("DIPROL_VASSAL1", {});
-        case 3: {
+        case kDipBreakVassalization: {
             const GameDate date = MonthsFromToday(DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_CB_LEAVEALLIANCE_MONTHS));
             return fill("DIPROL_VASBRK0",
                         {Name(t), MonthName(date.month), date.year, DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_STAB_BREAKVASSAL)});
         }
-        case 5: {
+        case kDipAnnex: {
             if (!allowed) return fill("DIPROL_ANNEX1", {DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_MINDIPLOANNEX_MONTHS)});
             const GameDate date = MonthsFromToday(DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_CB_ANNEX_MONTHS));
             return fill("DIPROL_ANNEX0", {MonthName(date.month), date.year});
         }
-        case 6:
+        case kDipDeclareWar:
             if (allowed) return fill("DIPROL_WAR0", {});
             if (record.military != 0) return fill("DIPROL_WAR2", {Name(t)});
             if (player->GetStability() < -2.0f) return fill("DIPROL_WAR3", {});
@@ -103,12 +104,12 @@ const char* CDiplomacyWindow::DescribeAction(std::int32_t code) {
             if (IsDateOnOrBefore(GetCurrentDate(), diplomatDate))
                 return fill("DIPROL_WAR1", {Name(t), MonthName(diplomatDate.month), diplomatDate.year});
             return fill("DIPROL_WAR5", {Name(t)});
-        case 7:
+        case kDipOfferPeace:
             if (allowed) return fill("DIPROL_PEACE0", {});
             if (mine->FindWarWith(t) == nullptr) return nullptr;
             if (record.peacepending != 0) return fill("DIPROL_PEACE2", {});
             return fill("DIPROL_PEACE1", {MonthName(diplomatDate.month), diplomatDate.year});
-        case 8: {
+        case kDipInviteToAlliance: {
             if (allowed) return fill("DIPROL_INV0", {Name(t)});
             if (const CKVAlliance* theirs = MilitaryAllianceOf(*target))
                 return fill("DIPROL_INV1", {Name(t), OtherMembers(theirs, t).c_str()});
@@ -116,14 +117,14 @@ const char* CDiplomacyWindow::DescribeAction(std::int32_t code) {
             if (record.atwar != 0) return fill("DIPROL_INV3", {Name(t)});
             return nullptr;
         }
-        case 9: {
+        case kDipFormAlliance: {
             if (const CKVAlliance* theirs = MilitaryAllianceOf(*target))
                 return fill("DIPROL_CNA0", {Name(t), OtherMembers(theirs, t).c_str()});
             const CKVAlliance* ours = MilitaryAllianceOf(*player);
             if (ours == nullptr) return fill("DIPROL_CNA2", {});
             return fill("DIPROL_CNA1", {OtherMembers(ours, self).c_str(), Name(t)});
         }
-        case 10: {
+        case kDipJoinAlliance: {
             const CKVAlliance* theirs = MilitaryAllianceOf(*target);
             if (allowed) {
                 if (theirs != nullptr && theirs->members.GetCount() >= DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_ALLIANCE_MAX))
@@ -136,8 +137,8 @@ const char* CDiplomacyWindow::DescribeAction(std::int32_t code) {
                 if (mine->IsAtWarWith(node->item)) return fill("DIPROL_JOIN2", {Name(node->item)});
             return fill("DIPROL_JOIN3", {Name(theirs->GetLeader()), Name(theirs->GetLeader())});
         }
-        case 11: return fill(allowed ? "DIPROL_BAN1" : "DIPROL_BAN0", {Name(t)});
-        case 12: {
+        case kDipBanFromAlliance: return fill(allowed ? "DIPROL_BAN1" : "DIPROL_BAN0", {Name(t)});
+        case kDipLeaveAlliance: {
             const CKVAlliance* ours = MilitaryAllianceOf(*player);
             if (ours == nullptr) return fill("DIPROL_BRKMIL0", {});
             if (ours->GetLeader() == t) {
@@ -146,24 +147,24 @@ const char* CDiplomacyWindow::DescribeAction(std::int32_t code) {
             }
             return fill("DIPROL_BRKMIL2", {Name(t), Name(ours->GetLeader())});
         }
-        case 13: return fill("DIPROL_DISC0", {Name(t)});
-        case 15: return fill("DIPROL_ALLT0", {Name(t)});
-        case 16:
+        case kDipExchangeDiscoveries: return fill("DIPROL_DISC0", {Name(t)});
+        case kDipAllowTrade: return fill("DIPROL_ALLT0", {Name(t)});
+        case kDipRefuseTrade:
             if (player->HasTruceWith(t)) return fill("DIPROL_REFT1", {});
             return fill("DIPROL_REFT0", {Name(t), Name(t)});
-        case 17: return fill("DIPROL_LOAN0", {Name(t)});
-        case 18: return fill("DIPROL_R0", {player->GetEffectiveDIP()});
-        case 19: return fill("DIPROL_R1", {player->GetEffectiveDIP()});
-        case 20: return fill("DIPROL_R2", {player->GetEffectiveDIP()});
-        case 21: return fill("DIPROL_WARNING", {Name(t), DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_CB_WARNED_MONTHS)});
-        case 22: return fill("DIPROL_INSULT", {Name(t)});
-        case 23: return fill("DIPROL_CLAIM", {Name(t)});
-        case 24: return fill("DIPROL_GUARANTEE", {Name(t)});
-        case 25: return fill("DIPROL_ASKACC", {Name(t)});
-        case 26: return fill("DIPROL_REVACC", {Name(t), DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_STAB_REVOKEMA)});
-        case 27: return fill("DIPROL_CANACC", {Name(t), DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_STAB_CANCELMA)});
-        case 28: return fill("DIPROL_CANTRA", {Name(t)});
-        case 29: return fill("DIPROL_OFFTRA", {Name(t)});
+        case kDipOfferLoan: return fill("DIPROL_LOAN0", {Name(t)});
+        case kDipStateGift: return fill("DIPROL_R0", {player->GetEffectiveDIP()});
+        case kDipPersonalGift: return fill("DIPROL_R1", {player->GetEffectiveDIP()});
+        case kDipIntroduction: return fill("DIPROL_R2", {player->GetEffectiveDIP()});
+        case kDipWarning: return fill("DIPROL_WARNING", {Name(t), DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_CB_WARNED_MONTHS)});
+        case kDipInsult: return fill("DIPROL_INSULT", {Name(t)});
+        case kDipClaimThrone: return fill("DIPROL_CLAIM", {Name(t)});
+        case kDipGuarantee: return fill("DIPROL_GUARANTEE", {Name(t)});
+        case kDipAskMilitaryAccess: return fill("DIPROL_ASKACC", {Name(t)});
+        case kDipRevokeMilitaryAccess: return fill("DIPROL_REVACC", {Name(t), DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_STAB_REVOKEMA)});
+        case kDipCancelMilitaryAccess: return fill("DIPROL_CANACC", {Name(t), DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_STAB_CANCELMA)});
+        case kDipCancelTradeAgreement: return fill("DIPROL_CANTRA", {Name(t)});
+        case kDipOfferTradeAgreement: return fill("DIPROL_OFFTRA", {Name(t)});
         default: return nullptr;
     }
 }

@@ -327,8 +327,7 @@ void AddTreatyEntries(CNewListBox* box, const CKVCountry& country) {
     const std::int32_t self = country.GetIndex();
     // The truce of the local player with the country.
     if (const CKVPlayer* local = GetLocalPlayer(); local != nullptr && local->HasTruceWith(self)) {
-        GameDate end = local->wardates[self];
-        AddMonthsToDate(end, static_cast<std::int64_t>(std::trunc(GetDefine(DEF_TRUCE_MONTHS))));
+        const GameDate end = local->GetTruceEnd(self);
         char date[kShortStringSize];
         FormatDate(date, end);
         char text[kListSize];

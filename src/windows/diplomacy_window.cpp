@@ -18,6 +18,7 @@
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
+#include "country/diplomatic_actions.h"
 #include "country/event_kinds_diplomacy.h"
 #include "country/unit_senders.h"
 #include "game/diplomatic_lists.h"
@@ -118,7 +119,7 @@ int CompareNamesNoCase(const char* a, const char* b) {
     }
 }
 
-const std::int32_t kShortcutIds[] = {29, 30, 31, 32, 33, 34, 35, 36, 37, 39};
+const std::int32_t kShortcutIds[] = {kButtonDeclareWarTempCb, kButtonDeclareWarCb, kButtonDeclareWarOnAgainst, kButtonDeclareWar, kButtonOfferPeace, kButtonBanFromAlliance, kButtonDynastic, kButtonVassal, kButtonMilitary, kButtonCancelVassalization};
 
 }  // namespace
 
@@ -348,13 +349,13 @@ void CDiplomacyWindow::AddDivider() {
 }
 
 void CDiplomacyWindow::AddActionLine(std::int32_t code, CKVCountry* target) {
-    static constexpr const char* kKeys[30] = {
+    static constexpr const char* kKeys[kDiplomaticActionCount] = {
         "DIPOFFDYN", "DIPBRKDYN",     "DIPOFFVAS",         "DIPBRKVAS",        "DIPCANVAS",   "DIPANNEX",
         "DIPWAR",    "DIPPEACE",      "DIPINVAL",          "DIPCNALL",         "DIPJOINALL",  "DIPBANALL",
         "DIPBRKALL", "DIPEXCDIS",     "",                  "DIPATRADE",        "DIPRTRADE",   "DIPOLOAN",
         "DIP_STATE_GIFT", "DIP_PERSONAL_GIFT", "DIP_INTRODUCTION", "DIP_WARNING", "DIP_INSULT", "DIP_CLAIM",
         "DIP_GUARANTEE", "DIPAACCESS", "DIPRACCESS", "DIPCACCESS", "DIPCANTRADE", "DIPOFFTRADE"};
-    if (code < 0 || code >= 30 || code == 14) return;
+    if (code < 0 || code >= kDiplomaticActionCount || code == kDipNothing) return;
     AppendListEntry(menu_.get(), new CDiplomaticAction(code, GetText(kKeys[code]), IsActionEnabled(code, target)));
 }
 
@@ -363,7 +364,7 @@ void CDiplomacyWindow::AddCostLine(std::int32_t code, CKVCountry* target, std::i
                                             "DIP_INSULT",     "DIP_CLAIM",         "DIP_GUARANTEE"};
     const std::int32_t cost = DiplomacyWindowWhole(Player()->GetDiplomaticCostFactor(target->GetIndex()) * static_cast<float>(factor));
     char text[1024];
-    FormatArgsTemplate(text, sizeof text, GetText(kKeys[code - 18]), {cost});
+    FormatArgsTemplate(text, sizeof text, GetText(kKeys[code - kDipStateGift]), {cost});
     AppendListEntry(menu_.get(), new CDiplomaticAction(code, text, IsActionEnabled(code, target)));
 }
 
@@ -387,33 +388,33 @@ void CDiplomacyWindow::BuildActionMenu(CKVCountry* country) {
     if (mine == nullptr || theirs == nullptr) return;
     if (GetView() == kRelationView) {
         // The relations view: the three gifts, then warnings, insults, claims and guarantees, each with its price.
-        AddCostLine(18, country, 250);
-        AddCostLine(19, country, 100);
-        AddCostLine(20, country, 25);
+        AddCostLine(kDipStateGift, country, 250);
+        AddCostLine(kDipPersonalGift, country, 100);
+        AddCostLine(kDipIntroduction, country, 25);
         AddDivider();
-        AddCostLine(21, country, 100);
-        AddCostLine(22, country, 10);
-        AddCostLine(23, country, 250);
-        AddCostLine(24, country, 100);
+        AddCostLine(kDipWarning, country, 100);
+        AddCostLine(kDipInsult, country, 10);
+        AddCostLine(kDipClaimThrone, country, 250);
+        AddCostLine(kDipGuarantee, country, 100);
         return;
     }
     // The treaties view: war or peace, marriage, vassals, annexation, access, alliances, trade, exploration, loans.
-    AddActionLine(mine->atwar != 0 ? 7 : 6, country);
+    AddActionLine(mine->atwar != 0 ? kDipOfferPeace : kDipDeclareWar, country);
     AddDivider();
-    AddActionLine(mine->dynastic != 0 ? 1 : 0, country);
-    if (theirs->vassal != 0 || player->GetDiplomacy()->GetOverlord() == country) AddActionLine(4, country);
-    AddActionLine(player->GetDiplomacy()->IsOverlordOf(country->GetIndex()) ? 3 : 2, country);
-    AddActionLine(5, country);
-    AddActionLine(mine->access != 0 ? 27 : 25, country);
-    if (theirs->access != 0) AddActionLine(26, country);
+    AddActionLine(mine->dynastic != 0 ? kDipBreakRoyalMarriage : kDipOfferRoyalMarriage, country);
+    if (theirs->vassal != 0 || player->GetDiplomacy()->GetOverlord() == country) AddActionLine(kDipCancelVassalization, country);
+    AddActionLine(player->GetDiplomacy()->IsOverlordOf(country->GetIndex()) ? kDipBreakVassalization : kDipOfferVassalization, country);
+    AddActionLine(kDipAnnex, country);
+    AddActionLine(mine->access != 0 ? kDipCancelMilitaryAccess : kDipAskMilitaryAccess, country);
+    if (theirs->access != 0) AddActionLine(kDipRevokeMilitaryAccess, country);
     AddDivider();
-    for (std::int32_t code : {9, 12, 11, 8, 10}) AddActionLine(code, country);
+    for (std::int32_t code : {kDipFormAlliance, kDipLeaveAlliance, kDipBanFromAlliance, kDipInviteToAlliance, kDipJoinAlliance}) AddActionLine(code, country);
     AddDivider();
     const bool refuses = mine->refusetrade != 0 || player->traderestrictions != 0;
-    AddActionLine(refuses ? 15 : 16, country);
-    AddActionLine(mine->trade != 0 ? 28 : 29, country);
-    AddActionLine(13, country);
-    AddActionLine(17, country);
+    AddActionLine(refuses ? kDipAllowTrade : kDipRefuseTrade, country);
+    AddActionLine(mine->trade != 0 ? kDipCancelTradeAgreement : kDipOfferTradeAgreement, country);
+    AddActionLine(kDipExchangeDiscoveries, country);
+    AddActionLine(kDipOfferLoan, country);
 }
 
 bool CDiplomacyWindow::JoinEnabled(CKVCountry* target) {
@@ -435,53 +436,53 @@ bool CDiplomacyWindow::IsActionEnabled(std::int32_t code, CKVCountry* target) {
     const CKVDipRelation* mine = DiplomacyWindowRecordOf(*player, t);
     const bool atWar = mine != nullptr && mine->atwar != 0;
     switch (code) {
-        case 0: return player->CanProposeDynasticAlliance(t);
-        case 1:
-        case 3:
-        case 13:
-        case 17:
-        case 28: return player->CanSendDiplomat(t);
-        case 2: return player->CanOfferVassalization(t);
-        case 4: return player->CanCancelVassalization(t);
-        case 5: return player->CanAnnex(t);
-        case 6: return player->CanDeclareWar(t);
-        case 7: return player->CanOfferPeace(t);
-        case 8: return player->CanInviteToAlliance(t);
-        case 9: return player->CanFormAlliance(t);
-        case 10: return JoinEnabled(target);
-        case 11: return player->CanBanFromAlliance(player->GetDiplomacy()->FindMilitaryAllianceWith(t), t);
-        case 12: return player->CanLeaveAlliance(t);
-        case 15: return player->CanAllowTrade(t);
-        case 16: return player->CanRefuseTrade(t);
-        case 18: return player->CanImproveRelation(t, 18);
-        case 19:
-        case 20: {
-            const float cost = std::trunc(player->GetDiplomaticCostFactor(t) * (code == 19 ? 100.0f : 25.0f));
+        case kDipOfferRoyalMarriage: return player->CanProposeDynasticAlliance(t);
+        case kDipBreakRoyalMarriage:
+        case kDipBreakVassalization:
+        case kDipExchangeDiscoveries:
+        case kDipOfferLoan:
+        case kDipCancelTradeAgreement: return player->CanSendDiplomat(t);
+        case kDipOfferVassalization: return player->CanOfferVassalization(t);
+        case kDipCancelVassalization: return player->CanCancelVassalization(t);
+        case kDipAnnex: return player->CanAnnex(t);
+        case kDipDeclareWar: return player->CanDeclareWar(t);
+        case kDipOfferPeace: return player->CanOfferPeace(t);
+        case kDipInviteToAlliance: return player->CanInviteToAlliance(t);
+        case kDipFormAlliance: return player->CanFormAlliance(t);
+        case kDipJoinAlliance: return JoinEnabled(target);
+        case kDipBanFromAlliance: return player->CanBanFromAlliance(player->GetDiplomacy()->FindMilitaryAllianceWith(t), t);
+        case kDipLeaveAlliance: return player->CanLeaveAlliance(t);
+        case kDipAllowTrade: return player->CanAllowTrade(t);
+        case kDipRefuseTrade: return player->CanRefuseTrade(t);
+        case kDipStateGift: return player->CanImproveRelation(t, kDipStateGift);
+        case kDipPersonalGift:
+        case kDipIntroduction: {
+            const float cost = std::trunc(player->GetDiplomaticCostFactor(t) * RelationActionPriceFactor(code));
             return !atWar && player->treasury >= cost && player->CanSendDiplomat(t);
         }
-        case 21: return player->CanWarn(t);
-        case 22: return player->CanInsult(t);
-        case 23: return player->CanClaim(t);
-        case 24: return player->CanGuarantee(t);
-        case 25: return !atWar && player->CanSendDiplomat(t);
-        case 26: return player->CanRevokeMilitaryAccess(t);
-        case 27: return player->CanCancelMilitaryAccess(t);
-        case 29: return player->CanOfferTradeAgreement(t);
+        case kDipWarning: return player->CanWarn(t);
+        case kDipInsult: return player->CanInsult(t);
+        case kDipClaimThrone: return player->CanClaim(t);
+        case kDipGuarantee: return player->CanGuarantee(t);
+        case kDipAskMilitaryAccess: return !atWar && player->CanSendDiplomat(t);
+        case kDipRevokeMilitaryAccess: return player->CanRevokeMilitaryAccess(t);
+        case kDipCancelMilitaryAccess: return player->CanCancelMilitaryAccess(t);
+        case kDipOfferTradeAgreement: return player->CanOfferTradeAgreement(t);
         default: return false;
     }
 }
 
 CKVID CDiplomacyWindow::FindActionAlliance(std::int32_t code, const CKVCountry& target) const {
     const CKVPlayer* player = Player();
-    if (code == 12) return player->GetDiplomacy()->FindMilitaryAlliance();
-    const std::int32_t leader = code == 10 ? target.GetIndex() : player->GetIndex();
+    if (code == kDipLeaveAlliance) return player->GetDiplomacy()->FindMilitaryAlliance();
+    const std::int32_t leader = code == kDipJoinAlliance ? target.GetIndex() : player->GetIndex();
     CKVID found = kNullID;
     for (auto* node = GetAllianceList().GetHead(); node != nullptr; node = node->next) {
         const CKVAlliance* alliance = node->item;
         if (alliance == nullptr || alliance->type != kAllianceMilitary || !alliance->IsValid()) continue;
         if (alliance->GetLeader() != leader) continue;
         found = alliance->GetIdentity();
-        if (code != 10) break;  // the first for the player, the last found for the target
+        if (code != kDipJoinAlliance) break;  // the first for the player, the last found for the target
     }
     return found;
 }
@@ -498,92 +499,92 @@ void CDiplomacyWindow::RunAction(std::int32_t code, CKVCountry* country) {
     const bool confirmed = mode_ == kConfirming;
     const std::int32_t result = confirmed ? RunConfirmed(code, country) : RunImmediate(code, country);
     // A war declared from the menu closes the panel; else the menu follows the target.
-    if (player->WasPanelShownFromMenu() && code == 6 && confirmed) {
-        player->ShowSidebarPanel(0);
+    if (player->WasPanelShownFromMenu() && code == kDipDeclareWar && confirmed) {
+        player->ShowSidebarPanel(kPanelNone);
         return;
     }
-    if (code != 5 && GetTarget() != nullptr) BuildActionMenu(country);
+    if (code != kDipAnnex && GetTarget() != nullptr) BuildActionMenu(country);
     // The panel the action asked for.
-    if (result != 0) player->ShowSidebarPanel(result);
+    if (result != kPanelNone) player->ShowSidebarPanel(result);
 }
 
 std::int32_t CDiplomacyWindow::RunImmediate(std::int32_t code, CKVCountry* target) {
     CKVPlayer* player = Player();
     const std::int32_t t = target->GetIndex();
     switch (code) {
-        case 6:
-        case 9:
-        case 13:
-        case 16: OpenConfirmation(code, target); return 0;
-        case 8:
-        case 10:
-        case 11:
-        case 12:
+        case kDipDeclareWar:
+        case kDipFormAlliance:
+        case kDipExchangeDiscoveries:
+        case kDipRefuseTrade: OpenConfirmation(code, target); return kPanelNone;
+        case kDipInviteToAlliance:
+        case kDipJoinAlliance:
+        case kDipBanFromAlliance:
+        case kDipLeaveAlliance:
             storedAlliance_ = FindActionAlliance(code, *target);
-            if (storedAlliance_ == kNullID) return 0;
+            if (storedAlliance_ == kNullID) return kPanelNone;
             OpenConfirmation(code, target);
-            return 0;
-        case 7: return 16;
-        case 17: return 19;
-        case 14: return 0;
-        case 0: player->ProposeAlliance(kAllianceDynastic, t); break;
-        case 1: player->BreakRoyalMarriage(t); break;
-        case 2: player->ProposeAlliance(kAllianceVassalization, t); break;
-        case 3:
-        case 4: player->BreakVassalization(t); break;
-        case 5:
+            return kPanelNone;
+        case kDipOfferPeace: return kPanelPeaceOffer;
+        case kDipOfferLoan: return kPanelLoans;
+        case kDipNothing: return kPanelNone;
+        case kDipOfferRoyalMarriage: player->ProposeAlliance(kAllianceDynastic, t); break;
+        case kDipBreakRoyalMarriage: player->BreakRoyalMarriage(t); break;
+        case kDipOfferVassalization: player->ProposeAlliance(kAllianceVassalization, t); break;
+        case kDipBreakVassalization:
+        case kDipCancelVassalization: player->BreakVassalization(t); break;
+        case kDipAnnex:
             player->SendReqOfferAnnexation(t);
             CloseActionMenu();
             ClearTarget();
             if (HasProvinceArray() && player->GetCapitalProvince() != nullptr)
                 CGameMapBase::SelectMapProvince(player->capital);
             break;
-        case 15: player->SendReqUnrefusetrade(t); break;
-        case 18:
-        case 19:
-        case 20: player->SendReqRelation(code, t); break;
-        case 21: player->SendWarning(t); break;
-        case 22: player->SendInsult(t); break;
-        case 23: player->SendClaim(t); break;
-        case 24: player->SendGuarantee(t); break;
-        case 25: player->SendAskMilitaryAccess(t); break;
-        case 26: player->SendRevokeMilitaryAccess(t); break;
-        case 27: player->SendCancelMilitaryAccess(t); break;
-        case 28: player->SendCancelTradeAgreement(t); break;
-        case 29: player->SendOfferTradeAgreement(t); break;
-        default: return 0;
+        case kDipAllowTrade: player->SendReqUnrefusetrade(t); break;
+        case kDipStateGift:
+        case kDipPersonalGift:
+        case kDipIntroduction: player->SendReqRelation(code, t); break;
+        case kDipWarning: player->SendWarning(t); break;
+        case kDipInsult: player->SendInsult(t); break;
+        case kDipClaimThrone: player->SendClaim(t); break;
+        case kDipGuarantee: player->SendGuarantee(t); break;
+        case kDipAskMilitaryAccess: player->SendAskMilitaryAccess(t); break;
+        case kDipRevokeMilitaryAccess: player->SendRevokeMilitaryAccess(t); break;
+        case kDipCancelMilitaryAccess: player->SendCancelMilitaryAccess(t); break;
+        case kDipCancelTradeAgreement: player->SendCancelTradeAgreement(t); break;
+        case kDipOfferTradeAgreement: player->SendOfferTradeAgreement(t); break;
+        default: return kPanelNone;
     }
-    return 2;
+    return kPanelDiplomacy;
 }
 
 std::int32_t CDiplomacyWindow::RunConfirmed(std::int32_t code, CKVCountry* target) {
     CKVPlayer* player = Player();
     const std::int32_t t = target->GetIndex();
     CloseConfirmation();
-    const bool allianceAction = code == 8 || code == 10 || code == 11 || code == 12;
+    const bool allianceAction = code == kDipInviteToAlliance || code == kDipJoinAlliance || code == kDipBanFromAlliance || code == kDipLeaveAlliance;
     if (allianceAction && FindListedAlliance(storedAlliance_) == nullptr) {
         MOD_LOG("Diplomacy: the alliance of action %d is gone; nothing is sent\n", static_cast<int>(code));
-        return 2;
+        return kPanelDiplomacy;
     }
     switch (code) {
-        case 6: SendReqSetupWar(player->GetIndex(), t); break;
-        case 8:
+        case kDipDeclareWar: SendReqSetupWar(player->GetIndex(), t); break;
+        case kDipInviteToAlliance:
             if (player->MayInviteIntoAlliance(storedAlliance_, t)) {
                 player->SendReqInviteAlliance(storedAlliance_, t);
             } else {
                 ShowMessageBox(GetText("DWCANTINVITE"));
             }
             break;
-        case 9: player->ProposeAlliance(kAllianceMilitary, t); break;
-        case 10:
+        case kDipFormAlliance: player->ProposeAlliance(kAllianceMilitary, t); break;
+        case kDipJoinAlliance:
             if (player->CanJoinAlliance(storedAlliance_)) {
                 player->SendReqAskjoinAlliance(storedAlliance_);
             } else {
                 ShowMessageBox(GetText("DWCANTJOIN"));
             }
             break;
-        case 11: player->SendReqBannedFromAlliance(storedAlliance_, t); break;
-        case 12: {
+        case kDipBanFromAlliance: player->SendReqBannedFromAlliance(storedAlliance_, t); break;
+        case kDipLeaveAlliance: {
             player->SendReqLeaveAlliance(storedAlliance_, true);
             auto* blocked = new CKVSetAllowedToSendDateEvent(player->GetID());
             blocked->GetRecord().otherCountry = t;
@@ -591,11 +592,11 @@ std::int32_t CDiplomacyWindow::RunConfirmed(std::int32_t code, CKVCountry* targe
             ExecuteEventNow(blocked);
             break;
         }
-        case 13: player->SendAskShareExploration(t); break;
-        case 16: player->SendReqRefusetrade(t); break;
+        case kDipExchangeDiscoveries: player->SendAskShareExploration(t); break;
+        case kDipRefuseTrade: player->SendReqRefusetrade(t); break;
         default: break;
     }
-    return 2;
+    return kPanelDiplomacy;
 }
 
 // ---- The confirmation ------------------------------------------------------------------------
@@ -612,26 +613,6 @@ void CDiplomacyWindow::AddConfirmLine(const char* text) {
     if (confirmText_ != nullptr) confirmText_->AddWrappedText(text, DiplomacyWindowColour("info"));
 }
 
-std::int32_t CDiplomacyWindow::WarStabilityCost(std::int32_t target) const {
-    const CKVPlayer* player = Player();
-    const CKVDipRelation* mine = player != nullptr ? DiplomacyWindowRecordOf(*player, target) : nullptr;
-    if (mine == nullptr) return 0;
-    std::int32_t sum = 0;
-    if (!player->GetDiplomacy()->HasCasusBelli(target)) sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_DOWNOCB);
-    if (mine->dynastic != 0) sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_BREAKDYNASTIC);
-    if (mine->military != 0) sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_BREAKALLIANCE);
-    if (player->GetDiplomacy()->IsOverlordOf(target)) sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_BREAKVASSAL);
-    if (player->IsCoreligionist(target)) sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_DOWRELIGION);
-    if (player->HasTruceWith(target)) sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_DOWTRUCE);
-    const float relation = mine->GetValue();
-    if (relation > 150.0f) {
-        sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_DOWVGOODREL);
-    } else if (relation > 100.0f) {
-        sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_DOWGOODREL);
-    }
-    return sum;
-}
-
 void CDiplomacyWindow::BuildConfirmText(std::int32_t code, CKVCountry* target) {
     CKVPlayer* player = Player();
     const std::int32_t t = target->GetIndex();
@@ -641,27 +622,26 @@ void CDiplomacyWindow::BuildConfirmText(std::int32_t code, CKVCountry* target) {
         AddConfirmLine(text);
     };
     switch (code) {
-        case 6: {
+        case kDipDeclareWar: {
             line("AWDW1", {DiplomacyWindowName(t)});
-            const std::int32_t sum = WarStabilityCost(t);
+            const std::int32_t sum = player->GetWarStabilityCost(t);
             if (sum < 1) break;
             line("AWDWLS", {sum});
-            const CKVDipRelation* mine = DiplomacyWindowRecordOf(*player, t);
+            const CKVCountry::WarStabilityTerms terms = player->GetWarStabilityTerms(t);
             auto term = [&](bool present, const char* key, int entry) {
                 if (present) line(key, {-DiplomacyWindowWholeDefine(entry)});
             };
-            term(!player->GetDiplomacy()->HasCasusBelli(t), "AWDWNOCB", DEF_COUNTRY_STAB_DOWNOCB);
-            term(mine->dynastic != 0, "AWDWDYNASTIC", DEF_COUNTRY_STAB_BREAKDYNASTIC);
-            term(mine->military != 0, "AWDWMA", DEF_COUNTRY_STAB_BREAKALLIANCE);
-            term(player->GetDiplomacy()->IsOverlordOf(t), "AWDWVA", DEF_COUNTRY_STAB_BREAKVASSAL);
-            term(player->IsCoreligionist(t), "AWDWRELIGION", DEF_COUNTRY_STAB_DOWRELIGION);
-            term(player->HasTruceWith(t), "AWDWTRUCE", DEF_COUNTRY_STAB_DOWTRUCE);
-            const float relation = mine->GetValue();
-            term(relation > 150.0f, "AWDWVGOODREL", DEF_COUNTRY_STAB_DOWVGOODREL);
-            term(relation <= 150.0f && relation > 100.0f, "AWDWGOODREL", DEF_COUNTRY_STAB_DOWGOODREL);
+            term(terms.noCasusBelli, "AWDWNOCB", DEF_COUNTRY_STAB_DOWNOCB);
+            term(terms.royalMarriage, "AWDWDYNASTIC", DEF_COUNTRY_STAB_BREAKDYNASTIC);
+            term(terms.militaryAlliance, "AWDWMA", DEF_COUNTRY_STAB_BREAKALLIANCE);
+            term(terms.vassal, "AWDWVA", DEF_COUNTRY_STAB_BREAKVASSAL);
+            term(terms.coreligionist, "AWDWRELIGION", DEF_COUNTRY_STAB_DOWRELIGION);
+            term(terms.truce, "AWDWTRUCE", DEF_COUNTRY_STAB_DOWTRUCE);
+            term(terms.veryGoodRelation, "AWDWVGOODREL", DEF_COUNTRY_STAB_DOWVGOODREL);
+            term(terms.goodRelation, "AWDWGOODREL", DEF_COUNTRY_STAB_DOWGOODREL);
             break;
         }
-        case 8: {
+        case kDipInviteToAlliance: {
             FormatArgsTemplate(text, sizeof text, GetText("AWINV"), {DiplomacyWindowName(t)});
             if (const CKVAlliance* alliance = FindListedAlliance(storedAlliance_))
                 FormatCountryNames(alliance->members, text, sizeof text, player->GetIndex());
@@ -669,8 +649,8 @@ void CDiplomacyWindow::BuildConfirmText(std::int32_t code, CKVCountry* target) {
             AddConfirmLine(text);
             break;
         }
-        case 9: line("AWCNEW", {DiplomacyWindowName(t)}); break;
-        case 10: {
+        case kDipFormAlliance: line("AWCNEW", {DiplomacyWindowName(t)}); break;
+        case kDipJoinAlliance: {
             FormatArgsTemplate(text, sizeof text, GetText("AWJOIN"), {DiplomacyWindowName(t)});
             std::strncat(text, GetText("DIMIL"), sizeof text - std::strlen(text) - 1);
             if (const CKVAlliance* alliance = FindListedAlliance(storedAlliance_))
@@ -678,9 +658,9 @@ void CDiplomacyWindow::BuildConfirmText(std::int32_t code, CKVCountry* target) {
             AddConfirmLine(text);
             break;
         }
-        case 11: line("AWBANALL", {DiplomacyWindowName(t)}); break;
-        case 12: line("AWLVALL", {DiplomacyWindowName(t), DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_LEAVEALLIANCE)}); break;
-        case 13: {
+        case kDipBanFromAlliance: line("AWBANALL", {DiplomacyWindowName(t)}); break;
+        case kDipLeaveAlliance: line("AWLVALL", {DiplomacyWindowName(t), DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_LEAVEALLIANCE)}); break;
+        case kDipExchangeDiscoveries: {
             std::int32_t forPlayer = 0;
             std::int32_t forTarget = 0;
             if (HasProvinceArray()) {
@@ -696,7 +676,7 @@ void CDiplomacyWindow::BuildConfirmText(std::int32_t code, CKVCountry* target) {
             line("AWEXCHANGE", {DiplomacyWindowName(t), forPlayer, forTarget});
             break;
         }
-        case 16: line("AWRTRADE", {DiplomacyWindowName(t)}); break;
+        case kDipRefuseTrade: line("AWRTRADE", {DiplomacyWindowName(t)}); break;
         default: break;
     }
 }
@@ -864,7 +844,7 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
         if (DiplomacyWindowTakeClick(*sortRelation_)) {
             sortDescending_ = sortDescending_ != 0 ? 0 : 1;
             RebuildList();
-            return 3;
+            return kEventTaken;
         }
         sortName_->HandleEvent(event);
         if (DiplomacyWindowTakeClick(*sortName_)) {
@@ -872,14 +852,14 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
             sortByName_ = 1;
             RebuildList();
             sortByName_ = 0;
-            return 3;
+            return kEventTaken;
         }
     }
     if (mode_ == kNormal) {
         back_->HandleEvent(event);
         if (DiplomacyWindowTakeClick(*back_)) {
-            ShowPlayerPanel(player, 0);
-            return 3;
+            ShowPlayerPanel(player, kPanelNone);
+            return kEventTaken;
         }
     }
     if (mode_ == kNormal) {
@@ -891,7 +871,7 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
             if (line != nullptr) {
                 const std::int32_t code = line->GetCode();
                 RunAction(code, GetTarget());
-                return 3;
+                return kEventTaken;
             }
             if (answer != 0) return answer;
         }
@@ -909,7 +889,7 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
                 CGameMapBase::SetMapViewCentre(centre.x, centre.y);
                 CGameMapBase::SetFullRedraw(true);
             }
-            return 3;
+            return kEventTaken;
         }
         if (type == _CKVEVT_MOUSELBUP_ && HasProvinceArray()) {
             const auto& input = static_cast<CKVInputEvent*>(event)->GetRecord();
@@ -920,13 +900,13 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
                 if (province != nullptr && province->GetOwner() != nullptr) {
                     CGameMapBase::SelectMapProvince(id);
                     PickCountry(province->GetOwner());
-                    return 3;
+                    return kEventTaken;
                 }
             }
         }
     } else {
         // The confirmation: OK and Cancel.
-        if ((pending_ == 9 || pending_ == 10) && DiplomacyWindowMilitaryAllianceOf(*player) != nullptr) {
+        if ((pending_ == kDipFormAlliance || pending_ == kDipJoinAlliance) && DiplomacyWindowMilitaryAllianceOf(*player) != nullptr) {
             ok_->Disable();
         } else if (ok_->disabled != 0) {
             ok_->Enable();
@@ -934,17 +914,17 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
         ok_->HandleEvent(event);
         if (DiplomacyWindowTakeClick(*ok_)) {
             RunAction(pending_, GetTarget());
-            return 3;
+            return kEventTaken;
         }
         cancel_->HandleEvent(event);
         if (DiplomacyWindowTakeClick(*cancel_)) {
             if (player->WasPanelShownFromMenu()) {
-                ShowPlayerPanel(player, 0);
+                ShowPlayerPanel(player, kPanelNone);
             } else {
                 CloseConfirmation();
                 Place();
             }
-            return 3;
+            return kEventTaken;
         }
     }
     // The base window's own events.
@@ -952,19 +932,19 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
 }
 
 void CDiplomacyWindow::OnButton(std::int32_t id) {
-    if (id >= 96 && id <= 101) return;
+    if (IsEditorButton(id)) return;
     std::int32_t code = -1;
     switch (id) {
-        case 29:
-        case 30:
-        case 31:
-        case 32: code = 6; break;
-        case 33: code = 7; break;
-        case 34: code = 11; break;
-        case 35: code = 0; break;
-        case 36: code = 2; break;
-        case 37: code = 9; break;
-        case 39: code = 3; break;
+        case kButtonDeclareWarTempCb:
+        case kButtonDeclareWarCb:
+        case kButtonDeclareWarOnAgainst:
+        case kButtonDeclareWar: code = kDipDeclareWar; break;
+        case kButtonOfferPeace: code = kDipOfferPeace; break;
+        case kButtonBanFromAlliance: code = kDipBanFromAlliance; break;
+        case kButtonDynastic: code = kDipOfferRoyalMarriage; break;
+        case kButtonVassal: code = kDipOfferVassalization; break;
+        case kButtonMilitary: code = kDipFormAlliance; break;
+        case kButtonCancelVassalization: code = kDipBreakVassalization; break;
         default: break;
     }
     CKVPlayer* player = Player();

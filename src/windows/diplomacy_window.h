@@ -75,7 +75,7 @@ class CDiplomacyWindow : public CInformationWindow {
 public:
     enum View : std::int32_t { kAllianceView = 0, kRelationView = 1 };
     enum Mode : std::int32_t { kNormal = 0, kConfirming = 1 };
-    static constexpr std::int32_t kPanel = 2;
+    static constexpr std::int32_t kPanel = kPanelDiplomacy;
     static constexpr std::int32_t kMenuWidth = 148;
     static constexpr std::size_t kTextSize = 8192;
 
@@ -109,9 +109,6 @@ public:
 
     // The action is offered enabled toward the target.
     bool IsActionEnabled(std::int32_t code, CKVCountry* target);
-    // The stability a declaration of war on the target costs (0 without a
-    // target).
-    std::int32_t WarStabilityCost(std::int32_t target) const;
 
     void SetView(View view);
     View GetView() const;

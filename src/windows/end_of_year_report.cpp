@@ -292,13 +292,13 @@ void CKVEndOfYearReport::UpdateArrowButtons() {
 }
 
 int CKVEndOfYearReport::HandleReportInput(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     if (event->GetType() == _CKVEVT_YEARLY_REPORT_SAMPLE_) {
         RefreshChapters();
         CloseEveryLedgerYear();
-        return kTaken;
+        return kEventTaken;
     }
-    if (!IsEndOfYearReportShown()) return 0;
+    if (!IsEndOfYearReportShown()) return kEventNotTaken;
     UpdateArrowButtons();
     ReportFrame& frame = GetFrame();
     CKVChapter* chapter = chapters_[static_cast<std::size_t>(currentChapter_)].get();
@@ -308,11 +308,11 @@ int CKVEndOfYearReport::HandleReportInput(CKVEvent* event) {
         chapter->LeaveCurrentPage();
         SetEndOfYearReportShown(false);
         frame.exit->Release();
-        return kTaken;
+        return kEventTaken;
     }
     if (frame.chapters->HandleEvent(event) != 0) {
         SelectChapter(frame.chapters->GetSelected());
-        return kTaken;
+        return kEventTaken;
     }
     frame.back->HandleEvent(event);
     if (frame.back->clicked != 0 && frame.back->disabled == 0) {
@@ -328,7 +328,7 @@ int CKVEndOfYearReport::HandleReportInput(CKVEvent* event) {
         }
         frame.back->Release();
         UpdateArrowButtons();
-        return kTaken;
+        return kEventTaken;
     }
     frame.forward->HandleEvent(event);
     if (frame.forward->clicked != 0 && frame.forward->disabled == 0) {
@@ -341,7 +341,7 @@ int CKVEndOfYearReport::HandleReportInput(CKVEvent* event) {
         }
         frame.forward->Release();
         UpdateArrowButtons();
-        return kTaken;
+        return kEventTaken;
     }
     chapter = chapters_[static_cast<std::size_t>(currentChapter_)].get();
     const int answer = chapter->HandleEvent(event);
@@ -353,9 +353,9 @@ int CKVEndOfYearReport::HandleReportInput(CKVEvent* event) {
         case _CKVEVT_MOUSELBHELD_:
         case _CKVEVT_MOUSELBDOUBLECLICK_:
         case _CKVEVT_KEYUP_:
-            return kTaken;
+            return kEventTaken;
         default:
-            return 0;
+            return kEventNotTaken;
     }
 }
 

@@ -35,7 +35,6 @@ public:
     static constexpr std::int32_t kChapterCount = 7;
     static constexpr std::int32_t kPageCount = 35;
     static constexpr std::int32_t kHistoryPage = 34;
-    static constexpr std::int32_t kTaken = 3;
 
     // Seven empty chapters, chapter 0 current, no pages. The frame's
     // pictures and buttons are made when the report is first shown.

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr std::int32_t kFinancialEmptyPanel = 0;
 constexpr std::int32_t kFinancialEscapeKey = 14;
 
 std::string Money(float value) {
@@ -50,7 +49,7 @@ void CFinancialWindow::Refresh() {
 
 int CFinancialWindow::HandleEvent(CKVEvent* event) {
     const int answer = close_->HandleEvent(event);
-    if (close_->clicked != 0) ShowPlayerPanel(GetOwner(), kFinancialEmptyPanel);
+    if (close_->clicked != 0) ShowPlayerPanel(GetOwner(), kPanelNone);
     if (answer != kEventNotTaken) return answer;
     return CInformationWindow::HandleEvent(event);
 }

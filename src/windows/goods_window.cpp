@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr std::int32_t kGoodsWindowEmptyPanel = 0;
-constexpr std::int32_t kProvincePanel = 10;
 constexpr std::int32_t kLabelX = 26;
 constexpr std::int32_t kValueX = 194;
 
@@ -191,9 +189,9 @@ int CGoodsWindow::HandleMapClick(std::int32_t x, std::int32_t y) {
     CKVPlayer* player = GetOwner();
     const Point point = CGameMapBase::ScreenToMapPoint(x, y);
     const std::int32_t id = CGameMapBase::GetProvinceAtMapPoint(point.x, point.y);
-    if (id < kFirstProvinceId || id > kLastProvinceId) return 0;
+    if (id < kFirstProvinceId || id > kLastProvinceId) return kEventNotTaken;
     const CProvince* province = GetProvince(id);
-    if (province == nullptr || !province->IsLand() || !province->IsKnownTo(player->GetIndex())) return 0;
+    if (province == nullptr || !province->IsLand() || !province->IsKnownTo(player->GetIndex())) return kEventNotTaken;
     CGameMapBase::SelectMapProvince(id);
     bool onPicture = false;
     if (const CGoods* good = province->GetGoods(); good != nullptr && !good->picture.empty()) {
@@ -208,10 +206,10 @@ int CGoodsWindow::HandleMapClick(std::int32_t x, std::int32_t y) {
     } else {
         // Hiding this panel gives the map the mode saved at its showing;
         // the province mode comes after.
-        ShowPlayerPanel(player, kProvincePanel);
+        ShowPlayerPanel(player, kPanelProvince);
         SetMapMode(player->GetIndex(), kProvinceMapMode);
     }
-    return 3;
+    return kEventTaken;
 }
 
 int CGoodsWindow::HandleEvent(CKVEvent* event) {
@@ -222,8 +220,8 @@ int CGoodsWindow::HandleEvent(CKVEvent* event) {
     // Back.
     const int answer = back_->HandleEvent(event);
     if (GoodsWindowTakeClick(*back_)) {
-        ShowPlayerPanel(player, kGoodsWindowEmptyPanel);
-        return answer != 0 ? answer : 3;
+        ShowPlayerPanel(player, kPanelNone);
+        return answer != 0 ? answer : kEventTaken;
     }
     if (answer != 0) return answer;
     // A click on the map in the goods or province mode.

@@ -23,7 +23,7 @@ std::int32_t FindLeadingProducer(std::int32_t goodsIndex);
 
 class CGoodsWindow : public CInformationWindow {
 public:
-    static constexpr std::int32_t kPanel = 17;
+    static constexpr std::int32_t kPanel = kPanelGoods;
     static constexpr std::int32_t kGoodsMapMode = 2;
     static constexpr std::int32_t kProvinceMapMode = 3;
     static constexpr std::size_t kTextSize = 256;

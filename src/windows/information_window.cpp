@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr std::int32_t kInformationFirstEditorButton = 96;
-constexpr std::int32_t kInformationLastEditorButton = 101;
 
 std::string InformationInterfacePicture(const char* file) { return GetInterfaceImagePath(file); }
 
@@ -139,7 +137,7 @@ int CInformationWindow::HandleEvent(CKVEvent* event) {
 }
 
 void CInformationWindow::OnButton(std::int32_t id) {
-    if (id >= kInformationFirstEditorButton && id <= kInformationLastEditorButton) return;
+    if (IsEditorButton(id)) return;
     if (owner_ != nullptr) owner_->OnButton(id);
 }
 

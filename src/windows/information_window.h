@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "shell/sprite.h"
+#include "ui/sidebar_panel.h"
 #include "ui/widgets/interface_buttons.h"
 
 class CKVPlayer;
@@ -81,7 +82,7 @@ void ShowPlayerPanel(CKVPlayer* player, std::int32_t panel);
 // The side-bar panels by number and the one shown.
 class CSidebarPanels {
 public:
-    static constexpr std::int32_t kPanelCount = 28;
+    static constexpr std::int32_t kPanelCount = kSidebarPanelCount;
     static constexpr std::int32_t kPanelX = 0;
     static constexpr std::int32_t kPanelY = 103;
 
@@ -105,6 +106,6 @@ public:
 
 private:
     std::array<std::unique_ptr<CInformationWindow>, kPanelCount> panels_;
-    std::int32_t shown_ = 0;
-    std::int32_t previous_ = 0;
+    std::int32_t shown_ = kPanelNone;
+    std::int32_t previous_ = kPanelNone;
 };

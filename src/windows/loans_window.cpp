@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr std::int32_t kLoansWindowEmptyPanel = 0;
-constexpr std::int32_t kDiplomacyPanel = 2;
 constexpr std::int32_t kArrowX = 180;
 constexpr std::int32_t kUpY[3] = {58, 124, 192};
 constexpr std::int32_t kDownY[3] = {80, 146, 216};
@@ -127,7 +125,7 @@ int CLoansWindow::HandleEvent(CKVEvent* event) {
 void CLoansWindow::Close() {
     CKVPlayer* player = GetOwner();
     if (player == nullptr) return;
-    ShowPlayerPanel(player, player->WasPanelShownFromMenu() ? kLoansWindowEmptyPanel : kDiplomacyPanel);
+    ShowPlayerPanel(player, player->WasPanelShownFromMenu() ? kPanelNone : kPanelDiplomacy);
 }
 
 void CLoansWindow::SendOffer() {

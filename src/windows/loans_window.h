@@ -16,7 +16,7 @@ class CKVCountry;
 class CLoansWindow : public CInformationWindow {
 public:
     enum Value : std::int32_t { kAmount, kRate, kLength, kValueCount };
-    static constexpr std::int32_t kOfferButton = 55;
+    static constexpr std::int32_t kOfferButton = kButtonOfferLoan;
 
     explicit CLoansWindow(CKVPlayer* owner);
     ~CLoansWindow() override;

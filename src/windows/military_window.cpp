@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr std::int32_t kMilitaryWindowEmptyPanel = 0;
 constexpr std::int32_t kMilitaryWindowEscapeKey = 14;
 
 std::int32_t MilitaryWindowColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
@@ -206,7 +205,7 @@ void CMilitaryWindow::OnHide() {
 
 int CMilitaryWindow::HandleEvent(CKVEvent* event) {
     int answer = close_->HandleEvent(event);
-    if (close_->clicked != 0) ShowPlayerPanel(GetOwner(), kMilitaryWindowEmptyPanel);
+    if (close_->clicked != 0) ShowPlayerPanel(GetOwner(), kPanelNone);
     if (answer != kEventNotTaken) return answer;
     if (event != nullptr && event->GetType() == _CKVEVT_MOUSELBDOWN_) {
         const WidgetInput input = ReadWidgetInput(event);

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr std::int32_t kMissionWindowEmptyPanel = 0;
 constexpr std::int32_t kMissionWindowEscapeHotkey = 14;
 constexpr std::int32_t kEnterHotkey = 13;
 
@@ -183,8 +182,8 @@ int CMissionWindow::HandleEvent(CKVEvent* event) {
     // Back.
     int answer = back_->HandleEvent(event);
     if (MissionWindowTakeClick(*back_)) {
-        ShowPlayerPanel(player, kMissionWindowEmptyPanel);
-        return 3;
+        ShowPlayerPanel(player, kPanelNone);
+        return kEventTaken;
     }
     if (answer != 0) return answer;
     if (shown_ != kNullID) {
@@ -195,7 +194,7 @@ int CMissionWindow::HandleEvent(CKVEvent* event) {
         if (answer == 0) answer = close_->HandleEvent(event);
         if (MissionWindowTakeClick(*close_)) {
             ShowPlayerPanel(player, kPanel);
-            return 3;
+            return kEventTaken;
         }
         // Accept the mission selected.
         JudgeAccept();
@@ -208,7 +207,7 @@ int CMissionWindow::HandleEvent(CKVEvent* event) {
             ShowPlayerPanel(player, kPanel);
             accept_->state = 0;
             accept_->ShowPlain();
-            return 3;
+            return kEventTaken;
         }
         if (answer != 0) return answer;
     }
@@ -218,10 +217,10 @@ int CMissionWindow::HandleEvent(CKVEvent* event) {
         CNewListBox* list = lists[k];
         CNewListBoxEntry* before = list->clicked;
         answer = list->HandleEvent(event);
-        if (answer == 3 && list->clicked != nullptr && list->clicked != before) {
+        if (answer == kEventTaken && list->clicked != nullptr && list->clicked != before) {
             if (const CKVMission* mission = Selected(list)) ShowMissionDetails(mission);
             lists[1 - k]->clicked = nullptr;
-            return 3;
+            return kEventTaken;
         }
         if (answer != 0) return answer;
     }

@@ -20,7 +20,7 @@ class CNewListBox;
 
 class CMissionWindow : public CInformationWindow {
 public:
-    static constexpr std::int32_t kPanel = 18;
+    static constexpr std::int32_t kPanel = kPanelMissions;
     static constexpr std::int32_t kReplaceChance = 7;
     static constexpr std::int32_t kActiveSlots = 3;
 

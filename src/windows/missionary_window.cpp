@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr std::int32_t kMissionaryWindowEmptyPanel = 0;
 constexpr std::int32_t kEscapeHotkey = 14;
 constexpr std::int32_t kMissionaryType = 11;
 constexpr std::int32_t kMissionaryAction = 26;
@@ -208,8 +207,8 @@ int CMissionaryWindow::HandleEvent(CKVEvent* event) {
     // Back.
     int answer = back_->HandleEvent(event);
     if (MissionaryTakeClick(*back_)) {
-        ShowPlayerPanel(player, kMissionaryWindowEmptyPanel);
-        return 3;
+        ShowPlayerPanel(player, kPanelNone);
+        return kEventTaken;
     }
     if (answer != 0) return answer;
     // Send a missionary, when the player may.
@@ -219,8 +218,8 @@ int CMissionaryWindow::HandleEvent(CKVEvent* event) {
         answer = send_->HandleEvent(event);
         if (MissionaryTakeClick(*send_)) {
             player->SendMissionary(target_);
-            ShowPlayerPanel(player, kMissionaryWindowEmptyPanel);
-            return 3;
+            ShowPlayerPanel(player, kPanelNone);
+            return kEventTaken;
         }
         if (answer != 0) return answer;
     }
@@ -236,7 +235,7 @@ int CMissionaryWindow::HandleEvent(CKVEvent* event) {
             if (province != nullptr && province->IsLand() && province->GetOwner() != nullptr &&
                 province->IsKnownTo(player->GetIndex()))
                 target_ = id;
-            return 3;
+            return kEventTaken;
         }
     }
     return CInformationWindow::HandleEvent(event);

@@ -20,7 +20,7 @@ std::int32_t MissionaryMonths(CKVCountry& country, std::int32_t province);
 
 class CMissionaryWindow : public CInformationWindow {
 public:
-    static constexpr std::int32_t kPanel = 26;
+    static constexpr std::int32_t kPanel = kPanelMissionary;
     static constexpr std::int32_t kMapMode = 7;
 
     explicit CMissionaryWindow(CKVPlayer* owner);

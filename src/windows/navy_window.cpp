@@ -160,7 +160,7 @@ bool CNavyWindow::Unload() {
     // The selection is of armies now: their order, sound and cursor.
     player->SetNavalSelection(false);
     PlayEffectOnSoundDevice(kSoundUnload);
-    player->ShowSidebarPanel(kArmyPanel);
+    player->ShowSidebarPanel(kPanelArmy);
     // The armies' pictures stand just beside their fleet's, where the
     // player picks them for their move ashore.
     for (const auto& [army, beside] : placed)

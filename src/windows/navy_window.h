@@ -10,7 +10,7 @@
 
 class CNavyWindow : public CUnitWindow {
 public:
-    static constexpr std::int32_t kUnloadButton = 21;
+    static constexpr std::int32_t kUnloadButton = kButtonUnloadArmy;
 
     explicit CNavyWindow(CKVPlayer* owner);
 

@@ -648,7 +648,7 @@ int CProvinceWindow::HandleMenu(CKVEvent* event, std::int32_t id) {
             const GameDate time = GetManufactoryBuildTime();
             AskConfirmation(0, "CONFIRMMAN", static_cast<std::int32_t>(player->GetManufactoryCost(kind)),
                             static_cast<float>(time.month + 12 * time.year));
-            return answer != 0 ? answer : 3;
+            return answer != 0 ? answer : kEventTaken;
         }
         if (answer != 0) return answer;
     }
@@ -656,7 +656,7 @@ int CProvinceWindow::HandleMenu(CKVEvent* event, std::int32_t id) {
     if (cancel_->clicked != 0) {
         cancel_->clicked = 0;
         menuOpen_ = false;
-        return 3;
+        return kEventTaken;
     }
     if (cancelAnswer != 0) return cancelAnswer;
     if (event->GetType() == _CKVEVT_MOUSEMOVE_ || event->GetType() == _CKVEVT_MOUSELBUP_ ||
@@ -665,7 +665,7 @@ int CProvinceWindow::HandleMenu(CKVEvent* event, std::int32_t id) {
         const Point at = menuBackground_.GetPosition();
         if (const std::int32_t row = MenuRowAt(input.x - at.x, input.y - at.y); row != 0) hoveredRow_ = row;
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 int CProvinceWindow::HandleEvent(CKVEvent* event) {
@@ -675,19 +675,19 @@ int CProvinceWindow::HandleEvent(CKVEvent* event) {
     const std::int32_t id = province->GetId();
     // What this window does not show goes to its own panel.
     if (province->IsRiver()) {
-        ShowPlayerPanel(player, 0);
-        return 0;
+        ShowPlayerPanel(player, kPanelNone);
+        return kEventNotTaken;
     }
     const CKVCity* city = province->GetCity();
     if (city != nullptr && city->IsBesieged()) {
         if (!player->GetSelection().IsEmpty()) player->GetSelection().DeselectAll();
-        ShowPlayerPanel(player, 6);
-        return 0;
+        ShowPlayerPanel(player, kPanelSiege);
+        return kEventNotTaken;
     }
     // Land without owner has no controller and stays here.
     if (province->GetController() != nullptr && province->GetController() != player) {
-        ShowPlayerPanel(player, 10);
-        return 0;
+        ShowPlayerPanel(player, kPanelProvince);
+        return kEventNotTaken;
     }
     const bool input = dynamic_cast<CKVInputEvent*>(event) != nullptr;
     // The manufactory menu.
@@ -699,16 +699,16 @@ int CProvinceWindow::HandleEvent(CKVEvent* event) {
     if (event->GetType() == _CKVEVT_MOUSELBUP_) {
         const auto& record = static_cast<CKVInputEvent*>(event)->GetRecord();
         if (goods_.HitTest(record.x, record.y)) {
-            ShowPlayerPanel(player, 17);
-            return 3;
+            ShowPlayerPanel(player, kPanelGoods);
+            return kEventTaken;
         }
     }
     // The buttons as they now stand.
     UpdateBuildButtons();
     // A double click on a city of the player's opens the army purchase.
     if (event->GetType() == _CKVEVT_MOUSELBDOUBLECLICK_ && CanBuildArmyHere(id)) {
-        ShowPlayerPanel(player, 11);
-        return 3;
+        ShowPlayerPanel(player, kPanelBuyArmy);
+        return kEventTaken;
     }
     // The town's buttons, last entry first.
     const CPiwCity* layout = province->GetPiwLayout();
@@ -752,7 +752,7 @@ void CProvinceWindow::OnButton(std::int32_t buttonId) {
             return;
         case kBuildArmy: selectAndShow(11); return;
         case kBuildNavy: selectAndShow(12); return;
-        case kChurch: ShowPlayerPanel(player, 10); return;
+        case kChurch: ShowPlayerPanel(player, kPanelProvince); return;
         case kBuildBailiff:
             selectAndShow(kPanel);
             AskImprovementConfirmation(*player, CGameMapBase::GetSelectedProvince(), kConfirmBailiff);

@@ -33,7 +33,7 @@ struct CPiwEntry;
 
 class CProvinceWindow : public CInformationWindow {
 public:
-    static constexpr std::int32_t kPanel = 9;
+    static constexpr std::int32_t kPanel = kPanelOwnProvince;
     static constexpr std::size_t kTextSize = 1024;
     static constexpr std::int32_t kManufactoryKinds = 5;
     static constexpr std::int32_t kHouses = 4;

@@ -194,7 +194,7 @@ bool CPeaceOfferWindow::SetUpWar() {
     CKVPlayer& player = *GetOwner();
     CKVWar* war = player.diplomacy != nullptr ? ResolveWar(player.diplomacy->FindWarIdentityWith(enemy_)) : nullptr;
     if (war == nullptr || war->Attackers() == nullptr || war->Defenders() == nullptr) {
-        ShowPlayerPanel(&player, 2);
+        ShowPlayerPanel(&player, kPanelDiplomacy);
         return false;
     }
     war_ = war->GetIdentity();
@@ -356,7 +356,7 @@ void CPeaceOfferWindow::Refresh() {
 
 void CPeaceOfferWindow::OnHide() { offer_ = std::make_unique<CKVPeaceOffer>(); }
 
-void CPeaceOfferWindow::Leave() { ShowPlayerPanel(GetOwner(), GetOwner()->WasPanelShownFromMenu() ? 0 : 2); }
+void CPeaceOfferWindow::Leave() { ShowPlayerPanel(GetOwner(), GetOwner()->WasPanelShownFromMenu() ? kPanelNone : kPanelDiplomacy); }
 
 void CPeaceOfferWindow::PressCancel() {
     if (page_ == kAnnexationPage) {
@@ -569,39 +569,39 @@ void CPeaceOfferWindow::SendOffer() {
 
 bool CPeaceOfferWindow::CheckWar() {
     if (PeaceOfferCountry(enemy_) == nullptr) {
-        ShowPlayerPanel(GetOwner(), 0);
+        ShowPlayerPanel(GetOwner(), kPanelNone);
         return false;
     }
     const CKVAlliance* mine = PlayerSide();
     const CKVAlliance* theirs = EnemySide();
     if (War() == nullptr || mine == nullptr || theirs == nullptr || mine->members.IsEmpty() ||
         theirs->members.IsEmpty()) {
-        ShowPlayerPanel(GetOwner(), 2);
+        ShowPlayerPanel(GetOwner(), kPanelDiplomacy);
         return false;
     }
     return true;
 }
 
 int CPeaceOfferWindow::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
-    if (!CheckWar()) return 0;
+    if (event == nullptr) return kEventNotTaken;
+    if (!CheckWar()) return kEventNotTaken;
     PlaceWidgets();
     int taken = 0;
     switch (page_) {
     case kChoicePage:
         if (Clicked(*choices_[0], event, taken)) {
             ChooseDemand();
-            return 3;
+            return kEventTaken;
         }
         if (taken != 0) return taken;
         if (Clicked(*choices_[1], event, taken)) {
             ChooseNoTribute();
-            return 3;
+            return kEventTaken;
         }
         if (taken != 0) return taken;
         if (Clicked(*choices_[2], event, taken)) {
             ChooseOffer();
-            return 3;
+            return kEventTaken;
         }
         if (taken != 0) return taken;
         break;
@@ -611,7 +611,7 @@ int CPeaceOfferWindow::HandleEvent(CKVEvent* event) {
         for (std::size_t i = 0; i < boxes_.size(); ++i) {
             if (Clicked(*boxes_[i], event, taken)) {
                 *flags[i] = *flags[i] != 0 ? 0 : 1;
-                return 3;
+                return kEventTaken;
             }
             if (taken != 0) return taken;
         }
@@ -627,23 +627,23 @@ int CPeaceOfferWindow::HandleEvent(CKVEvent* event) {
                     PickProvince(line->value);
                 else
                     RemoveChosen(line->value);
-                return 3;
+                return kEventTaken;
             }
             if (taken != 0) return taken;
         }
         if (Clicked(*send_, event, taken)) {
             PressSend();
-            return 3;
+            return kEventTaken;
         }
         if (taken != 0) return taken;
         if (Clicked(*plus_, event, taken)) {
             PressPlus(IsShiftHeld(), IsCtrlHeld());
-            return 3;
+            return kEventTaken;
         }
         if (taken != 0) return taken;
         if (Clicked(*minus_, event, taken)) {
             PressMinus(IsShiftHeld(), IsCtrlHeld());
-            return 3;
+            return kEventTaken;
         }
         if (taken != 0) return taken;
         break;
@@ -659,14 +659,14 @@ int CPeaceOfferWindow::HandleEvent(CKVEvent* event) {
             demand_ = 1;
             offer_->annexation = 1;
             SendOffer();
-            return 3;
+            return kEventTaken;
         }
         if (taken != 0) return taken;
         break;
     }
     if (Clicked(*cancel_, event, taken)) {
         PressCancel();
-        return 3;
+        return kEventTaken;
     }
     if (taken != 0) return taken;
     // The shield toggles, under the page's own controls.
@@ -677,7 +677,7 @@ int CPeaceOfferWindow::HandleEvent(CKVEvent* event) {
         if (toggle->state != before) {
             RecomputeWarScore();
             if (page_ == kTermsPage) BuildProvinceLists();
-            return 3;
+            return kEventTaken;
         }
         if (taken != 0) return taken;
     }

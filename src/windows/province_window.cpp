@@ -179,7 +179,7 @@ void CHProvinceWindow::Refresh() {
     // Land without owner is the own-province panel's, water the sea
     // window's.
     if (province->GetOwner() == nullptr) {
-        ShowPlayerPanel(player, province->IsRiver() ? 0 : province->IsLand() ? 9 : 1);
+        ShowPlayerPanel(player, province->IsRiver() ? kPanelNone : province->IsLand() ? kPanelOwnProvince : kPanelSea);
         return;
     }
     const CKVCountry* owner = province->GetOwner();
@@ -361,10 +361,10 @@ void CHProvinceWindow::GoBack(std::int32_t id) {
     const CProvince* province = GetProvince(id);
     std::int32_t panel = previous;
     if (previous == kPanel) {
-        panel = 0;
-    } else if (previous == 9) {
+        panel = kPanelNone;
+    } else if (previous == kPanelOwnProvince) {
         const bool held = province != nullptr && province->GetOwner() == player && province->GetController() == player;
-        panel = held ? 9 : 0;
+        panel = held ? kPanelOwnProvince : kPanelNone;
     }
     ShowPlayerPanel(player, panel);
 }
@@ -375,8 +375,8 @@ int CHProvinceWindow::HandleEvent(CKVEvent* event) {
     if (event == nullptr || GetOwner() == nullptr || province == nullptr) return CInformationWindow::HandleEvent(event);
     // Unowned: nothing of this window applies.
     if (province->GetOwner() == nullptr) {
-        if (province->IsRiver()) ShowPlayerPanel(GetOwner(), 0);
-        return 3;
+        if (province->IsRiver()) ShowPlayerPanel(GetOwner(), kPanelNone);
+        return kEventTaken;
     }
     // The bottom row, then the back button.
     PlaceBottomRow(id);
@@ -384,7 +384,7 @@ int CHProvinceWindow::HandleEvent(CKVEvent* event) {
     if (back_.clicked != 0) {
         back_.clicked = 0;
         GoBack(id);
-        return 3;
+        return kEventTaken;
     }
     // The goods button opens the goods window.
     int goodsAnswer = 0;
@@ -392,8 +392,8 @@ int CHProvinceWindow::HandleEvent(CKVEvent* event) {
         goodsAnswer = goods_.HandleEvent(event);
         if (goods_.state != 0) {
             goods_.Release();
-            ShowPlayerPanel(GetOwner(), 17);
-            return 3;
+            ShowPlayerPanel(GetOwner(), kPanelGoods);
+            return kEventTaken;
         }
     }
     // The month and a refresh request paint the window again.
@@ -403,14 +403,14 @@ int CHProvinceWindow::HandleEvent(CKVEvent* event) {
     if (type == _CKVEVT_MOUSELBUP_) {
         const auto& input = static_cast<CKVInputEvent*>(event)->GetRecord();
         if (religion_.HitTest(input.x, input.y)) {
-            ShowPlayerPanel(GetOwner(), 24);
-            return 3;
+            ShowPlayerPanel(GetOwner(), kPanelReligion);
+            return kEventTaken;
         }
         if (cot_.HitTest(input.x, input.y) && province->GetCOT() != nullptr) {
             const Point centre = CGameMapBase::GetProvinceCentre(province->GetCOT()->GetLocation());
             CGameMapBase::SetMapViewCentre(centre.x, centre.y);
             CGameMapBase::SetFullRedraw(true);
-            return 3;
+            return kEventTaken;
         }
     }
     // Back and goods answers first, then the base window's own events.
@@ -422,7 +422,7 @@ int CHProvinceWindow::HandleEvent(CKVEvent* event) {
 void CHProvinceWindow::OnButton(std::int32_t id) {
     if (id == kButtonBurnTradingPost) {
         SendReqDestroyTpost(CGameMapBase::GetSelectedProvince());
-        ShowPlayerPanel(GetOwner(), 0);
+        ShowPlayerPanel(GetOwner(), kPanelNone);
         return;
     }
     CInformationWindow::OnButton(id);

@@ -25,7 +25,7 @@ class CImage;
 class CHProvinceWindow : public CInformationWindow {
 public:
     static constexpr std::size_t kTextSize = 2048;
-    static constexpr std::int32_t kPanel = 10;
+    static constexpr std::int32_t kPanel = kPanelProvince;
 
     explicit CHProvinceWindow(CKVPlayer* owner);
     ~CHProvinceWindow() override;

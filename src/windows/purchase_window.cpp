@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr std::int32_t kPurchaseFirstEditorButton = 96;
-constexpr std::int32_t kPurchaseLastEditorButton = 101;
 constexpr const char* kEmptyPicture = "gfx\\empty.bmp";
 
 // Where the column parts stand, from the panel's corner.
@@ -146,7 +144,7 @@ void CPurchaseWindow::Refresh() {
 }
 
 int CPurchaseWindow::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     if (GetOrder() != nullptr) {
         UpdateButtons();
         if (const int taken = HandleOwnButtons(event); taken != 0) return taken;
@@ -163,12 +161,12 @@ int CPurchaseWindow::HandleEvent(CKVEvent* event) {
     }
     bool clicked = false;
     if (const int taken = Offer(*ok_, event, clicked); clicked || taken != 0) {
-        if (clicked) OnButton(kButtonOK);
-        return taken != 0 ? taken : 3;
+        if (clicked) OnButton(kButtonOk);
+        return taken != 0 ? taken : kEventTaken;
     }
     if (const int taken = Offer(*cancel_, event, clicked); clicked || taken != 0) {
         if (clicked) OnButton(kButtonCancel);
-        return taken != 0 ? taken : 3;
+        return taken != 0 ? taken : kEventTaken;
     }
     return CInformationWindow::HandleEvent(event);
 }
@@ -213,11 +211,11 @@ int CPurchaseWindow::Draw(std::int32_t pass) {
 }
 
 void CPurchaseWindow::OnButton(std::int32_t id) {
-    if (id == kButtonOK || id == kButtonCancel) {
-        if (CKVPlayer* player = GetOwner()) player->ShowSidebarPanel(kPanelProvince);
+    if (id == kButtonOk || id == kButtonCancel) {
+        if (CKVPlayer* player = GetOwner()) player->ShowSidebarPanel(kPanelOwnProvince);
         return;
     }
-    if (id >= kPurchaseFirstEditorButton && id <= kPurchaseLastEditorButton) return;
+    if (IsEditorButton(id)) return;
     CInformationWindow::OnButton(id);
 }
 
@@ -358,17 +356,17 @@ int CPurchaseArmyWindow::HandleOwnButtons(CKVEvent* event) {
     bool clicked = false;
     if (const int taken = Offer(*barrack_, event, clicked); clicked || taken != 0) {
         if (clicked) AskForBarrack();
-        return taken != 0 ? taken : 3;
+        return taken != 0 ? taken : kEventTaken;
     }
-    if (!OffersMercenaries()) return 0;
+    if (!OffersMercenaries()) return kEventNotTaken;
     const int taken = Offer(*mercenaries_, event, clicked);
     if (clicked) {
         CKVPlayer* player = GetOwner();
         if (CKVCountry* mercenaries = MercenaryCountry(); mercenaries != nullptr && player != nullptr) {
             CKVMercenaries::Hire(*mercenaries, player->GetIndex(), GetOrderProvince());
-            player->ShowSidebarPanel(0);
+            player->ShowSidebarPanel(kPanelNone);
         }
-        return 3;
+        return kEventTaken;
     }
     return taken;
 }
@@ -391,7 +389,7 @@ void CPurchaseArmyWindow::DrawOwnButtons(std::int32_t pass) {
 }
 
 void CPurchaseArmyWindow::OnButton(std::int32_t id) {
-    if (id == kButtonOK) {
+    if (id == kButtonOk) {
         CKVPlayer* player = GetOwner();
         if (player == nullptr || order_ == nullptr || !MayOrder()) return;
         PlayEffectOnSoundDevice(kSoundOrder);
@@ -598,7 +596,7 @@ int CPurchaseNavyWindow::HandleOwnButtons(CKVEvent* event) {
     const int taken = Offer(*shipyard_, event, clicked);
     if (clicked) {
         AskForShipyard();
-        return 3;
+        return kEventTaken;
     }
     return taken;
 }
@@ -617,7 +615,7 @@ void CPurchaseNavyWindow::AskForShipyard() {
 }
 
 void CPurchaseNavyWindow::OnButton(std::int32_t id) {
-    if (id == kButtonOK) {
+    if (id == kButtonOk) {
         CKVPlayer* player = GetOwner();
         if (player == nullptr || order_ == nullptr || !MayOrder()) return;
         PlayEffectOnSoundDevice(kSoundOrder);

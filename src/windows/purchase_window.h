@@ -29,9 +29,6 @@ class CProvince;
 class CPurchaseWindow : public CInformationWindow {
 public:
     static constexpr std::int32_t kKindCount = 3;
-    static constexpr std::int32_t kButtonOK = 10;
-    static constexpr std::int32_t kButtonCancel = 11;
-    static constexpr std::int32_t kPanelProvince = 9;
     static constexpr std::size_t kTextSize = 1024;
 
     CPurchaseWindow(const char* picturePath, CKVPlayer* owner);
@@ -79,7 +76,7 @@ protected:
     // the order as it stands (before every event).
     virtual void UpdateButtons() {}
     // The panel's own buttons; non-zero when one took the event.
-    virtual int HandleOwnButtons(CKVEvent* /*event*/) { return 0; }
+    virtual int HandleOwnButtons(CKVEvent* /*event*/) { return kEventNotTaken; }
     // Draws the panel's own buttons after the facility button.
     virtual void DrawOwnButtons(std::int32_t /*pass*/) {}
     // The heading of the cost block.

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr std::int32_t kReligionEmptyPanel = 0;
 constexpr std::int32_t kReligionEscapeKey = 14;
 constexpr std::int32_t kConfirmReligionKind = 4;
 constexpr std::int32_t kOffScreen = -1000;
@@ -226,7 +225,7 @@ void CReligionWindow::JudgeButtons() {
     const CKVCountry* country = Country();
     if (country == nullptr) return;
     convert_->Enable();
-    const bool atWar = country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
+    const bool atWar = country->IsAtWarWithAnyone();
     if (choice_->GetSelected() == country->GetReligion() || atWar) convert_->Disable();
     defender_->Enable();
     if (!CanReligionTakeDefender(country->GetReligion()) ||
@@ -300,7 +299,7 @@ int CReligionWindow::HandleEvent(CKVEvent* event) {
     if (a == kEventNotTaken) {
         a = close_->HandleEvent(event);
         if (close_->clicked != 0) {
-            ShowPlayerPanel(GetOwner(), kReligionEmptyPanel);
+            ShowPlayerPanel(GetOwner(), kPanelNone);
             return a != kEventNotTaken ? a : kEventTaken;
         }
     }

@@ -249,7 +249,7 @@ int CKVGraph::HandleEvent(CKVEvent* event) {
     PlaceLegends();
     for (const auto& line : lines_)
         if (const int answer = line->HandleEvent(event); answer != 0) return answer;
-    return 0;
+    return kEventNotTaken;
 }
 
 int CKVGraph::Draw(std::int32_t pass) {

@@ -218,7 +218,7 @@ bool CKVEYRStructuresTable::FindBuildableMark(std::int32_t x, std::int32_t y, st
 }
 
 int CKVEYRStructuresTable::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     const std::uint16_t type = event->GetType();
     if (type == _CKVEVT_MOUSELBUP_) {
         const auto* input = dynamic_cast<CKVInputEvent*>(event);
@@ -228,7 +228,7 @@ int CKVEYRStructuresTable::HandleEvent(CKVEvent* event) {
         if (input != nullptr && player != nullptr &&
             FindBuildableMark(input->GetRecord().x, input->GetRecord().y, province, column)) {
             AskImprovementConfirmation(*player, province, ConfirmKindOfColumn(column));
-            return 0;
+            return kEventNotTaken;
         }
     } else if (type == _CKVEVT_EXEC_START_BUILD_IMPROVEMENT_) {
         CKVTable::OnHide();

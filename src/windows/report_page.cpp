@@ -103,12 +103,12 @@ void CKVTextPage::SetList(std::unique_ptr<CNewListBox> list) { list_ = std::move
 void CKVTextPage::OnShow() { list_ = NewTextList(); }
 
 int CKVTextPage::HandleEvent(CKVEvent* event) {
-    if (list_ == nullptr || event == nullptr) return 0;
+    if (list_ == nullptr || event == nullptr) return kEventNotTaken;
     if (event->GetType() == _CKVEVT_KEYUP_) {
         const std::int32_t code = ReadWidgetInput(event).code;
         if (code == kKeyPageUp || code == kKeyPageDown) {
             for (std::int32_t i = 0; i < kPageScrollLines; ++i) code == kKeyPageUp ? list_->ScrollUp() : list_->ScrollDown();
-            return 3;
+            return kEventTaken;
         }
     }
     return list_->HandleInput(event);

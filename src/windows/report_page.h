@@ -44,10 +44,10 @@ public:
     CKVPage(const CKVPage&) = delete;
     CKVPage& operator=(const CKVPage&) = delete;
 
-    int HandleEvent(CKVEvent* /*event*/) override { return 0; }
+    int HandleEvent(CKVEvent* /*event*/) override { return kEventNotTaken; }
     // The page's block of the save, whose "{" was just read; the base
     // reads nothing.
-    virtual int ReadScript(ParseContext* /*context*/) { return 0; }
+    virtual int ReadScript(ParseContext* /*context*/) { return kEventNotTaken; }
     // The page picture, the banner with the title and the page number,
     // into the page's target (the back buffer unless set). Answers 0.
     int Draw(std::int32_t pass) override;

@@ -501,7 +501,7 @@ void CKVTable::PlaceList() {
 }
 
 int CKVTable::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     PlaceList();
     const std::uint16_t type = event->GetType();
     if (type == _CKVEVT_MOUSELBDOWN_) selectedAtPress_ = header_->GetSelected();
@@ -509,10 +509,10 @@ int CKVTable::HandleEvent(CKVEvent* event) {
                                                                                       : header_->GetSelected();
     const int answer = header_->HandleEvent(event);
     if (type == _CKVEVT_MOUSELBUP_) selectedAtPress_ = -1;
-    if (answer == 3 && type == _CKVEVT_MOUSELBUP_) {
+    if (answer == kEventTaken && type == _CKVEVT_MOUSELBUP_) {
         if (header_->GetSelected() == before) sortDirection_ = !sortDirection_;
         SortTableRows(header_->GetSelected());
-        return 3;
+        return kEventTaken;
     }
     if (answer != 0) return answer;
     return rows_->HandleEvent(event);

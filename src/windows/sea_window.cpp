@@ -180,8 +180,8 @@ int CSeaWindow::HandleEvent(CKVEvent* event) {
     if (event == nullptr || zone == nullptr || GetOwner() == nullptr) return CInformationWindow::HandleEvent(event);
     // Rivers have nothing to show here.
     if (zone->IsRiver()) {
-        ShowPlayerPanel(GetOwner(), 0);
-        return 0;
+        ShowPlayerPanel(GetOwner(), kPanelNone);
+        return kEventNotTaken;
     }
     // The weather picture follows the month.
     if (event->GetType() == _CKVEVT_TIMER_MONTH_) UpdateWeatherPicture();

@@ -24,35 +24,35 @@
 #include "windows/vassal_window.h"
 
 CSidebarPanels::CSidebarPanels(CKVPlayer* owner) {
-    panels_[0] = std::make_unique<CEmptyPanel>(owner);
-    panels_[1] = std::make_unique<CSeaWindow>(owner);
-    panels_[2] = std::make_unique<CDiplomacyWindow>(owner);
-    panels_[3] = std::make_unique<CArmyWindow>(owner);
-    panels_[4] = std::make_unique<CCoTWindow>(owner);
-    panels_[5] = std::make_unique<CLandBattleWindow>(owner);
-    panels_[6] = std::make_unique<CSiegeWindow>(owner);
-    panels_[7] = std::make_unique<CNavalBattleWindow>(owner);
-    panels_[8] = std::make_unique<CNavyWindow>(owner);
-    panels_[9] = std::make_unique<CProvinceWindow>(owner);
-    panels_[10] = std::make_unique<CHProvinceWindow>(owner);
-    panels_[11] = std::make_unique<CPurchaseArmyWindow>(owner);
-    panels_[12] = std::make_unique<CPurchaseNavyWindow>(owner);
-    panels_[13] = std::make_unique<CTreasuryWindow>(owner);
-    panels_[14] = std::make_unique<CColonistWindow>(owner);
-    panels_[15] = std::make_unique<CMerchantWindow>(owner);
-    panels_[16] = std::make_unique<CPeaceOfferWindow>(owner);
-    panels_[17] = std::make_unique<CGoodsWindow>(owner);
-    panels_[18] = std::make_unique<CMissionWindow>(owner);
-    panels_[19] = std::make_unique<CLoansWindow>(owner);
-    panels_[20] = std::make_unique<CFinancialWindow>(owner);
-    panels_[21] = std::make_unique<CCountryWindow>(owner);
-    panels_[22] = std::make_unique<CLandMilitaryWindow>(owner);
-    panels_[23] = std::make_unique<CNavalMilitaryWindow>(owner);
-    panels_[24] = std::make_unique<CReligionWindow>(owner);
-    panels_[25] = std::make_unique<CDomesticWindow>(owner);
-    panels_[26] = std::make_unique<CMissionaryWindow>(owner);
-    panels_[27] = std::make_unique<CVassalWindow>(owner);
-    panels_[0]->SetPosition(kPanelX, kPanelY);
+    panels_[kPanelNone] = std::make_unique<CEmptyPanel>(owner);
+    panels_[kPanelSea] = std::make_unique<CSeaWindow>(owner);
+    panels_[kPanelDiplomacy] = std::make_unique<CDiplomacyWindow>(owner);
+    panels_[kPanelArmy] = std::make_unique<CArmyWindow>(owner);
+    panels_[kPanelCot] = std::make_unique<CCoTWindow>(owner);
+    panels_[kPanelLandBattle] = std::make_unique<CLandBattleWindow>(owner);
+    panels_[kPanelSiege] = std::make_unique<CSiegeWindow>(owner);
+    panels_[kPanelNavalBattle] = std::make_unique<CNavalBattleWindow>(owner);
+    panels_[kPanelNavy] = std::make_unique<CNavyWindow>(owner);
+    panels_[kPanelOwnProvince] = std::make_unique<CProvinceWindow>(owner);
+    panels_[kPanelProvince] = std::make_unique<CHProvinceWindow>(owner);
+    panels_[kPanelBuyArmy] = std::make_unique<CPurchaseArmyWindow>(owner);
+    panels_[kPanelBuyNavy] = std::make_unique<CPurchaseNavyWindow>(owner);
+    panels_[kPanelTreasury] = std::make_unique<CTreasuryWindow>(owner);
+    panels_[kPanelColonist] = std::make_unique<CColonistWindow>(owner);
+    panels_[kPanelMerchant] = std::make_unique<CMerchantWindow>(owner);
+    panels_[kPanelPeaceOffer] = std::make_unique<CPeaceOfferWindow>(owner);
+    panels_[kPanelGoods] = std::make_unique<CGoodsWindow>(owner);
+    panels_[kPanelMissions] = std::make_unique<CMissionWindow>(owner);
+    panels_[kPanelLoans] = std::make_unique<CLoansWindow>(owner);
+    panels_[kPanelFinancial] = std::make_unique<CFinancialWindow>(owner);
+    panels_[kPanelCountry] = std::make_unique<CCountryWindow>(owner);
+    panels_[kPanelLandTechnology] = std::make_unique<CLandMilitaryWindow>(owner);
+    panels_[kPanelNavalTechnology] = std::make_unique<CNavalMilitaryWindow>(owner);
+    panels_[kPanelReligion] = std::make_unique<CReligionWindow>(owner);
+    panels_[kPanelDomesticPolicy] = std::make_unique<CDomesticWindow>(owner);
+    panels_[kPanelMissionary] = std::make_unique<CMissionaryWindow>(owner);
+    panels_[kPanelVassal] = std::make_unique<CVassalWindow>(owner);
+    panels_[kPanelNone]->SetPosition(kPanelX, kPanelY);
 }
 
 CSidebarPanels::~CSidebarPanels() = default;
@@ -69,8 +69,8 @@ void CSidebarPanels::Show(std::int32_t panel, bool hasUnits) {
     }
     if (CInformationWindow* shown = GetShown()) shown->OnHide();
     previous_ = shown_;
-    const bool unitPanel = panel == 3 || panel == 5 || panel == 7 || panel == 8;
-    shown_ = unitPanel && !hasUnits ? 0 : panel;
+    const bool unitPanel = panel == kPanelArmy || panel == kPanelLandBattle || panel == kPanelNavalBattle || panel == kPanelNavy;
+    shown_ = unitPanel && !hasUnits ? kPanelNone : panel;
     CInformationWindow* window = GetShown();
     window->SetPosition(kPanelX, kPanelY);
     window->Refresh();

@@ -30,12 +30,6 @@
 
 namespace {
 
-constexpr std::int32_t kOwnProvincePanel = 9;
-constexpr std::int32_t kTreasuryEmptyPanel = 0;
-constexpr std::int32_t kCloseButton = 10;
-constexpr std::int32_t kCancelButton = 11;
-constexpr std::int32_t kTakeLoanButton = 53;
-constexpr std::int32_t kWarTaxButton = 54;
 constexpr std::int32_t kTreasuryEscapeKey = 14;
 constexpr std::int32_t kLowestStability = -3;
 
@@ -163,7 +157,7 @@ CTreasuryWindow::CTreasuryWindow(CKVPlayer* owner)
 CTreasuryWindow::~CTreasuryWindow() {
     // The buttons outlive the panel: they no longer report here.
     if (adoptedSet_ == nullptr) return;
-    for (std::int32_t id : {27, 28, 49, 50, 51, kTakeLoanButton, kWarTaxButton})
+    for (std::int32_t id : {kButtonLandTechnology, kButtonNavalTechnology, kButtonInvestInStability, kButtonInvestInTradeEfficiency, kButtonInvestInProductionEfficiency, kButtonTakeBankLoan, kButtonRaiseWarTaxes})
         if (CKVInterfaceBaseBtn* button = PlayerButton(id); button != nullptr && button->handler == this)
             button->handler = nullptr;
 }
@@ -187,7 +181,7 @@ void CTreasuryWindow::AdoptButtons() {
     for (std::int32_t row = 0; row < kBranchCount; ++row)
         if (CKVInterfaceBaseBtn* button = PlayerButton(kRows[row].boostButton)) button->handler = this;
     SetBoostTitles();
-    for (std::int32_t id : {kTakeLoanButton, kWarTaxButton}) {
+    for (std::int32_t id : {kButtonTakeBankLoan, kButtonRaiseWarTaxes}) {
         CKVInterfaceBaseBtn* button = PlayerButton(id);
         if (button == nullptr) continue;
         button->handler = this;
@@ -266,10 +260,10 @@ void CTreasuryWindow::JudgeButtons() {
     }
 
     const std::int32_t stability = Truncated(country->GetStability());
-    if (CKVInterfaceBaseBtn* warTax = PlayerButton(kWarTaxButton)) {
+    if (CKVInterfaceBaseBtn* warTax = PlayerButton(kButtonRaiseWarTaxes)) {
         warTax->SetPosition(at.x + 66 - warTax->GetWidth() / 2, at.y + 299);
         warTax->Enable();
-        const bool atWar = country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
+        const bool atWar = country->IsAtWarWithAnyone();
         if (!(atWar && country->tax <= 0 && stability > kLowestStability)) warTax->Disable();
         char title[kHintSize];
         if (warTax->disabled != 0) {
@@ -286,7 +280,7 @@ void CTreasuryWindow::JudgeButtons() {
         warTax->SetTexts(title, "");
     }
 
-    if (CKVInterfaceBaseBtn* loan = PlayerButton(kTakeLoanButton)) {
+    if (CKVInterfaceBaseBtn* loan = PlayerButton(kButtonTakeBankLoan)) {
         loan->SetPosition(at.x + 158 - loan->GetWidth() / 2, at.y + 299);
         loan->Enable();
         if (!country->CanAffordLoan()) loan->Disable();
@@ -310,7 +304,7 @@ int CTreasuryWindow::HandleEvent(CKVEvent* event) {
     balance_.Balance();
     if (taken != kEventNotTaken) return taken;
     const int answer = close_->HandleEvent(event);
-    if (close_->clicked != 0) OnButton(kCloseButton);
+    if (close_->clicked != 0) OnButton(kButtonOk);
     if (answer != kEventNotTaken) return answer;
     return CInformationWindow::HandleEvent(event);
 }
@@ -318,12 +312,12 @@ int CTreasuryWindow::HandleEvent(CKVEvent* event) {
 void CTreasuryWindow::OnButton(std::int32_t id) {
     CKVPlayer* player = GetOwner();
     switch (id) {
-        case kCloseButton:
-        case kCancelButton: {
+        case kButtonOk:
+        case kButtonCancel: {
             if (player == nullptr) return;
-            const bool fromOwnProvince = player->GetSidebarPanels().GetPreviousNumber() == kOwnProvincePanel;
-            player->ShowSidebarPanel(fromOwnProvince && CGameMapBase::GetSelectedProvince() != 0 ? kOwnProvincePanel
-                                                                                                  : kTreasuryEmptyPanel);
+            const bool fromOwnProvince = player->GetSidebarPanels().GetPreviousNumber() == kPanelOwnProvince;
+            player->ShowSidebarPanel(fromOwnProvince && CGameMapBase::GetSelectedProvince() != 0 ? kPanelOwnProvince
+                                                                                                  : kPanelNone);
             return;
         }
         case 27: if (player != nullptr) player->SendBoostLandTech(); return;
@@ -331,8 +325,8 @@ void CTreasuryWindow::OnButton(std::int32_t id) {
         case 49: if (player != nullptr) player->SendBoostStability(); return;
         case 50: if (player != nullptr) player->SendBoostTrade(); return;
         case 51: if (player != nullptr) player->SendBoostProduction(); return;
-        case kTakeLoanButton: if (player != nullptr) player->SendReqGetLoan(); return;
-        case kWarTaxButton: if (player != nullptr) player->SendExceptionalTaxes(); return;
+        case kButtonTakeBankLoan: if (player != nullptr) player->SendReqGetLoan(); return;
+        case kButtonRaiseWarTaxes: if (player != nullptr) player->SendExceptionalTaxes(); return;
         default: CInformationWindow::OnButton(id); return;
     }
 }

@@ -40,8 +40,6 @@ namespace {
 constexpr std::int32_t kConfirmDisband = 3;
 
 constexpr const char* kTerrainFolder = "gfx\\map\\terrains\\crb\\";
-constexpr std::int32_t kFirstEditorButton = 96;
-constexpr std::int32_t kLastEditorButton = 101;
 constexpr std::int32_t kButtonRow = 319;
 constexpr std::int32_t kStripRow = 276;
 constexpr std::int32_t kSlotBRow = 220;
@@ -293,10 +291,10 @@ Point CUnitInfoSlot::GetElement(std::int32_t element) const {
 
 int CUnitInfoSlot::HandleEvent(CKVEvent* event) {
     CKVUnit* unit = GetUnit();
-    if (unit == nullptr || event == nullptr) return 0;
+    if (unit == nullptr || event == nullptr) return kEventNotTaken;
     if (Leaders().size() >= 2 && Clicked(*moreLeaders_, event)) {
         ShowNextLeader();
-        return 3;
+        return kEventTaken;
     }
     if (naval_ && !IsGroup()) {
         patrol_->HandleEvent(event);
@@ -306,7 +304,7 @@ int CUnitInfoSlot::HandleEvent(CKVEvent* event) {
             patrol->GetRecord().unit = unitId_;
             patrol->GetRecord().patrol = pressed;
             ExecuteEventOnHost(patrol);
-            return 3;
+            return kEventTaken;
         }
     }
     if (unit->owner != nullptr) {
@@ -316,7 +314,7 @@ int CUnitInfoSlot::HandleEvent(CKVEvent* event) {
             picture_->ShowUnit(*unit);
         }
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 void CUnitInfoSlot::Place(CSprite& picture, std::int32_t element) {
@@ -492,8 +490,7 @@ const char* CUnitInfoSlot::RollOverDescription(std::int32_t x, std::int32_t y) {
     if (Leaders().size() >= 2 && Over(*moreLeaders_, kMoreLeaders, x, y)) return GetText("ANWVIERWLEADER2");
     if (Over(*moraleBar_, kMoraleBar, x, y)) {
         std::string text = GetText("ANW_MORALE_DRO");
-        if (unit->owner != nullptr && unit->owner->GetDiplomacy() != nullptr &&
-            unit->owner->GetDiplomacy()->atwarwithanyone != 0) text = GetText("ANW_MORALE_DRO2") + text;
+        if (unit->owner != nullptr && unit->owner->IsAtWarWithAnyone()) text = GetText("ANW_MORALE_DRO2") + text;
         if (unit->morale < unit->GetMoraleTarget()) text = GetText("ANW_MORALE_DRO3") + text;
         return KeepDescription(text);
     }
@@ -800,14 +797,14 @@ void CUnitWindow::UpdateButtons() {
 }
 
 int CUnitWindow::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     CKVPlayer* player = GetOwner();
     if (player == nullptr) return CInformationWindow::HandleEvent(event);
     CKVSelectedUnitList& selection = player->GetSelection();
     CKVUnit* first = selection.GetHead() != nullptr ? selection.GetHead()->item : nullptr;
     if (first != nullptr && first->IsInCombat()) {
         ShowSelection();
-        return 0;
+        return kEventNotTaken;
     }
     if (event->GetType() == _CKVEVT_REFRESHWINDOWS_) RebuildStrip();
     if (const int order = player->HandleMoveOrder(event); order != 0) return order;
@@ -841,14 +838,14 @@ int CUnitWindow::HandleOneUnit(CKVEvent* event) {
     for (std::int32_t i = 0; i < kStripPlaces; ++i) {
         CKVSelectableUnit& place = strip_[static_cast<std::size_t>(i)];
         if (place.GetUnit() == nullptr) continue;
-        if (Clicked(place.GetButton(), event) && ChooseStripPlace(i)) return 3;
+        if (Clicked(place.GetButton(), event) && ChooseStripPlace(i)) return kEventTaken;
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 int CUnitWindow::HandleSeveralUnits(CKVEvent* /*event*/) {
     UpdateButtons();
-    return 0;
+    return kEventNotTaken;
 }
 
 int CUnitWindow::HandleReorganisation(CKVEvent* event) {
@@ -856,12 +853,12 @@ int CUnitWindow::HandleReorganisation(CKVEvent* event) {
     CKVUnit* b = SlotUnit(slotB_);
     if ((a != nullptr && Busy(*a)) || (b != nullptr && Busy(*b))) {
         if (CKVPlayer* player = GetOwner()) player->ShowSidebarPanel(player->GetShownSidebarPanel());
-        return 0;
+        return kEventNotTaken;
     }
     UpdateButtons();
     if (Clicked(*back_, event)) {
         GoBack();
-        return 3;
+        return kEventTaken;
     }
     if (slotA_ != nullptr)
         if (const int taken = slotA_->HandleEvent(event); taken != 0) return taken;
@@ -884,7 +881,7 @@ int CUnitWindow::HandleReorganisation(CKVEvent* event) {
     SetEnabled(*arrows_[5], b != nullptr && Neighbour(b, true, skip) != nullptr);
     for (std::size_t i = 2; i < 6; ++i)
         if (Clicked(*arrows_[i], event)) return CycleSlot(i >= 4, i % 2 == 1), 3;
-    return 0;
+    return kEventNotTaken;
 }
 
 void CUnitWindow::OpenReorganisation(CKVUnit& b) {
@@ -998,7 +995,7 @@ void CUnitWindow::Merge() {
 }
 
 void CUnitWindow::OnButton(std::int32_t id) {
-    if (id >= kFirstEditorButton && id <= kLastEditorButton) return;
+    if (IsEditorButton(id)) return;
     CKVPlayer* player = GetOwner();
     CKVUnit* current = GetCurrentUnit();
     switch (id) {
@@ -1018,7 +1015,7 @@ void CUnitWindow::OnButton(std::int32_t id) {
             const CKVID made = CreateUnitBesideCurrent();
             CKVUnit* unit = UnitInPlay(made);
             const std::int32_t shown = player != nullptr ? player->GetShownSidebarPanel() : -1;
-            if (unit != nullptr && (shown == kArmyPanel || shown == kNavyPanel)) OpenReorganisation(*unit);
+            if (unit != nullptr && (shown == kPanelArmy || shown == kPanelNavy)) OpenReorganisation(*unit);
             return;
         }
         case kReorganiseButton: {

@@ -194,12 +194,12 @@ private:
 class CUnitWindow : public CInformationWindow {
 public:
     // The interface buttons the window answers.
-    static constexpr std::int32_t kSplitButton = 12;
-    static constexpr std::int32_t kDetachButton = 13;
-    static constexpr std::int32_t kCreateButton = 14;
-    static constexpr std::int32_t kReorganiseButton = 15;
-    static constexpr std::int32_t kDisbandButton = 16;
-    static constexpr std::int32_t kMergeButton = 20;
+    static constexpr std::int32_t kSplitButton = kButtonSplitArmy;
+    static constexpr std::int32_t kDetachButton = kButtonCreateDetachment;
+    static constexpr std::int32_t kCreateButton = kButtonCreateUnit;
+    static constexpr std::int32_t kReorganiseButton = kButtonReorganiseArmy;
+    static constexpr std::int32_t kDisbandButton = kButtonDisbandArmy;
+    static constexpr std::int32_t kMergeButton = kButtonMerge;
     static constexpr std::int32_t kStripPlaces = 3;
 
     enum View : std::int32_t { kOneUnit = 0, kSeveralUnits = 1, kReorganisation = 2 };

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr std::int32_t kVassalEmptyPanel = 0;
-constexpr std::int32_t kVassalCountryPanel = 21;
 
 std::int32_t VassalWindowColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
@@ -199,7 +197,7 @@ void CVassalWindow::Refresh() {
 int CVassalWindow::HandleEvent(CKVEvent* event) {
     int answer = back_->HandleEvent(event);
     if (back_->clicked != 0) {
-        ShowPlayerPanel(GetOwner(), kVassalCountryPanel);
+        ShowPlayerPanel(GetOwner(), kPanelCountry);
         return answer;
     }
     if (answer == kEventNotTaken && list_ != nullptr) {
@@ -212,7 +210,7 @@ int CVassalWindow::HandleEvent(CKVEvent* event) {
     answer = grant_->HandleEvent(event);
     if (grant_->clicked != 0 && chosen_ != 0) {
         if (CKVPlayer* player = GetOwner()) player->SendReqIndependence(chosen_);
-        ShowPlayerPanel(GetOwner(), kVassalEmptyPanel);
+        ShowPlayerPanel(GetOwner(), kPanelNone);
         return answer != kEventNotTaken ? answer : kEventTaken;
     }
     if (answer != kEventNotTaken) return answer;

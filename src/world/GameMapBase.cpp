@@ -372,7 +372,7 @@ void TickProvinceAnimations(CKVEvent* event) {
     }
     g_heldAnimationTicks = 0;
     for (std::int32_t id = 0; id <= kLastProvinceId; ++id)
-        if (GetProvinceByIndex(id)->HandleEvent(event) == 3) break;
+        if (GetProvinceByIndex(id)->HandleEvent(event) == kEventTaken) break;
 }
 
 }  // namespace
@@ -402,7 +402,7 @@ int CGameMap::HandleEvent(CKVEvent* event) {
         TickProvinceAnimations(event);
     } else if (HasProvinceArray() && CProvince::HandlesEventType(type)) {
         for (std::int32_t id = 0; id <= kLastProvinceId; ++id)
-            if (GetProvinceByIndex(id)->HandleEvent(event) == 3) break;
+            if (GetProvinceByIndex(id)->HandleEvent(event) == kEventTaken) break;
     }
     switch (type) {
     case input_event::kWheel:
@@ -430,7 +430,7 @@ int CGameMap::HandleEvent(CKVEvent* event) {
     default:
         break;
     }
-    return 0;
+    return kEventNotTaken;
 }
 
 int CGameMap::HandleInput(CKVInputEvent* event) {

@@ -264,7 +264,7 @@ int CKVConstructionList::PassEvent(CKVEvent* event) {
     ForEach([event](CKVConstruction* construction) {
         if (construction != nullptr) construction->HandleEvent(event);
     });
-    return 0;
+    return kEventNotTaken;
 }
 
 const char* CKVConstructionList::GetTooltip(Point point) const {

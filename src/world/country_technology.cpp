@@ -242,7 +242,7 @@ std::int32_t CKVStability::GetNextLevelCost() const {
 
 CKVTechnologyBase::CKVTechnologyBase() = default;
 
-int CKVTechnologyBase::HandleEvent(CKVEvent* /*event*/) { return 0; }
+int CKVTechnologyBase::HandleEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
 
 void CKVTechnologyBase::SetOwner(CKVCountry* owner) {
     owner_ = owner;

@@ -97,12 +97,12 @@ void CGoodsList::AwardLeadingNations() {
 }
 
 int CGoodsList::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     if (event->GetType() == _CKVEVT_TIMER_MONTH_) {
         UpdatePrices();
         AwardLeadingNations();
     } else if (event->GetType() == _CKVEVT_GAME_STARTED_) {
         UpdatePrices();
     }
-    return 0;
+    return kEventNotTaken;
 }

@@ -153,14 +153,14 @@ void CMiniMap::RestoreViewRect() {
 }
 
 int CMiniMap::HandleEvent(CKVEvent* event) {
-    if (event == nullptr || event->GetDataSize() < CKVInputEventData::kSize) return 0;
+    if (event == nullptr || event->GetDataSize() < CKVInputEventData::kSize) return kEventNotTaken;
     const auto* data = static_cast<const CKVInputEventData*>(event->GetData());
     switch (data->type) {
     case input_event::kLeftButtonUp: return JumpToPoint(data->x, data->y) ? 3 : 0;
     case input_event::kLeftButtonDown:
     case input_event::kLeftButtonHeld:
     case input_event::kLeftDoubleClick: return ContainsPoint(data->x, data->y) ? 3 : 0;
-    default: return 0;
+    default: return kEventNotTaken;
     }
 }
 

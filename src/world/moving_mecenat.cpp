@@ -266,7 +266,7 @@ int CKVMovingMecenatList::HandleEvent(CKVEvent* event) {
         }
     });
     for (CKVMovingMecenat* envoy : gone) delete envoy;
-    return 0;
+    return kEventNotTaken;
 }
 
 int CKVMovingMecenatList::Draw(std::int32_t pass) {

@@ -154,45 +154,45 @@ bool CProvince::HandlesEventType(std::int32_t type) {
 
 // A new case here is listed in HandlesEventType too.
 int CProvince::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
+    if (event == nullptr) return kEventNotTaken;
     const std::int32_t type = event->GetType();
     const std::int32_t id = GetId();
     switch (type) {
         case _CKVEVT_TIMER_MONTH_:
             MonthlyUpdate();
             UpdateThreatValue();
-            return 0;
+            return kEventNotTaken;
         case _CKVEVT_TIMER_TICK_LOOP_:
             if (constructions != nullptr) constructions->PassEvent(event);
-            return 0;
+            return kEventNotTaken;
         case _CKVEVT_TICK_ANIMATIONS_:
             TickAnimations(event);
-            return 0;
+            return kEventNotTaken;
         case _CKVEVT_COMBAT_CREATE_: {
             CKVCombatEventData data;
-            if (!ReadEventAs(*event, data)) return 0;
+            if (!ReadEventAs(*event, data)) return kEventNotTaken;
             if (CreateCombat(data.combat, data.sentDate, data.value, id) == nullptr)
                 MOD_LOG("Combat of kind %d refused in province %d\n", data.value, id);
-            return 0;
+            return kEventNotTaken;
         }
         case _CKVEVT_COMBAT_DELETE_: {
             CKVCombatEventData data;
             if (ReadEventAs(*event, data)) DeleteCombatByID(data.combat);
-            return 0;
+            return kEventNotTaken;
         }
         case _CKVEVT_FORTRESS_DAMAGE_:
         case _CKVEVT_CITY_DAMAGE_: {
             CKVLevelEventData data;
-            if (city_ == nullptr || !ReadEventAs(*event, data)) return 0;
+            if (city_ == nullptr || !ReadEventAs(*event, data)) return kEventNotTaken;
             if (!std::isfinite(data.amount) || !FitsInt(data.amount)) {
                 MOD_LOG("Province event %d refused: amount out of range for province %d\n", type, id);
-                return 0;
+                return kEventNotTaken;
             }
             if (type == _CKVEVT_FORTRESS_DAMAGE_)
                 city_->SetFortressLevel(city_->GetFortress().GetLevel() - data.amount);
             else
                 city_->SetPopulation(city_->GetPopulation() - data.amount);
-            return 0;
+            return kEventNotTaken;
         }
         case _CKVEVT_GAME_STARTED_:
             if (city_ != nullptr && city_->GetPort() != nullptr) SetPortLink(city_->GetPort());
@@ -201,16 +201,16 @@ int CProvince::HandleEvent(CKVEvent* event) {
             UpdateBlockade();
             UpdateWeather();
             UpdateThreatValue();
-            return 0;
+            return kEventNotTaken;
         case _CKVEVT_LOOT_PROVINCE_:
             Loot();
-            return 0;
+            return kEventNotTaken;
         case _CKVEVT_UNLOOT_PROVINCE_:
             looted = 0;
-            return 0;
+            return kEventNotTaken;
         case _CKVEVT_EXPIRE_CONSTRUCTION_: {
             CKVConstructionSpriteEventData data;
-            if (!ReadEventAs(*event, data) || constructions == nullptr) return 3;
+            if (!ReadEventAs(*event, data) || constructions == nullptr) return kEventTaken;
             // An identity that no longer stands in the list is passed over.
             CKVConstruction* construction = constructions->FindByID(data.construction);
             if (construction != nullptr) {
@@ -220,12 +220,12 @@ int CProvince::HandleEvent(CKVEvent* event) {
                 constructions->Remove(construction);
                 delete construction;
             }
-            return 3;
+            return kEventTaken;
         }
         case _CKVEVT_SET_NATIVES_: {
             CKVNativesEventData data;
             if (ReadEventAs(*event, data)) SetNatives(data.value);
-            return 0;
+            return kEventNotTaken;
         }
         case _CKVEVT_CITY_CHANGE_:
         case _CKVEVT_CITY_NAME_:
@@ -234,10 +234,10 @@ int CProvince::HandleEvent(CKVEvent* event) {
             return city_ != nullptr ? city_->HandleEvent(event) : 0;
         case _CKVEVT_CHANGE_RELIGION_PROVINCE_: {
             CKVChangeReligionProvinceData data;
-            if (!ReadEventAs(*event, data)) return 3;
+            if (!ReadEventAs(*event, data)) return kEventTaken;
             if (GetReligionRecord(data.value) == nullptr) {
                 MOD_LOG("Religion %d refused for province %d\n", data.value, id);
-                return 3;
+                return kEventTaken;
             }
             SetReligion(data.value);
             // The owner's own faith needs no missionary any more.
@@ -250,21 +250,21 @@ int CProvince::HandleEvent(CKVEvent* event) {
                 });
                 for (const CKVID& mission : missions) SendRequestCancelConstruction(mission);
             }
-            return 3;
+            return kEventTaken;
         }
         case _CKVEVT_SET_PROVINCE_CULTURE_:
         case _CKVEVT_SET_CITY_CULTURE_: {
             CKVIntData data;
-            if (!ReadEventAs(*event, data)) return 3;
+            if (!ReadEventAs(*event, data)) return kEventTaken;
             if (!IsValidCultureIndex(data.value)) {
                 MOD_LOG("Culture %d refused for province %d\n", data.value, id);
-                return 3;
+                return kEventTaken;
             }
             if (type == _CKVEVT_SET_PROVINCE_CULTURE_)
                 SetCulture(data.value);
             else if (city_ != nullptr)
                 city_->SetCulture(data.value);
-            return 3;
+            return kEventTaken;
         }
         case _CKVEVT_CHANGE_INCOME_PROVINCE_:
         case _CKVEVT_CHANGE_MANPOWER_PROVINCE_:
@@ -272,7 +272,7 @@ int CProvince::HandleEvent(CKVEvent* event) {
         case _CKVEVT_SET_NATIVE_TOLERANCE_:
         case _CKVEVT_CHANGE_REVOLTRISK_PROVINCE_: {
             CKVProvinceIncomeData data;
-            if (!ReadEventAs(*event, data)) return 3;
+            if (!ReadEventAs(*event, data)) return kEventTaken;
             const float amount = data.value;
             if (type == _CKVEVT_CHANGE_INCOME_PROVINCE_) {
                 AddAmount(income_, amount, type, id);
@@ -286,30 +286,30 @@ int CProvince::HandleEvent(CKVEvent* event) {
             } else if (AddAmount(province_revoltrisk, amount, type, id) && province_revoltrisk < 0) {
                 province_revoltrisk = 0;
             }
-            return 3;
+            return kEventTaken;
         }
         case _CKVEVT_SET_CAPITAL_: {
-            if (city_ == nullptr) return 3;
+            if (city_ == nullptr) return kEventTaken;
             if (owner_ != nullptr) {
                 const CProvince* seat = GetProvince(owner_->capital);
                 if (seat != nullptr && seat->GetCity() != nullptr) seat->GetCity()->UnsetCapital();
             }
             city_->SetCapital();
-            return 3;
+            return kEventTaken;
         }
         case _CKVEVT_CREATE_PRODUCTION_FACILITY_: {
             CKVProductionFacilityData data;
-            if (city_ == nullptr || !ReadEventAs(*event, data)) return 3;
+            if (city_ == nullptr || !ReadEventAs(*event, data)) return kEventTaken;
             if (data.value < CKVCity::kLuxury || data.value > CKVCity::kGoods) {
                 MOD_LOG("Manufactory kind %d refused for province %d\n", data.value, id);
-                return 3;
+                return kEventTaken;
             }
             city_->SetConstructionKind(data.value);
             city_->CompleteManufactory();
-            return 3;
+            return kEventTaken;
         }
         default:
-            return 0;
+            return kEventNotTaken;
     }
 }
 
@@ -366,8 +366,7 @@ void CProvince::MonthlyUpdate() {
     GameDate d = ownerchange;
     if (d.year == 0) d.year = static_cast<std::int16_t>(GetGameServices().scenario().startYear);
     AddMonthsToDate(d, static_cast<std::int64_t>(GetDefine(DEF_PROV_CLAIM_TO_NATIONAL_MONTHS)));
-    const CKVDiplomacy* diplomacy = owner_->GetDiplomacy();
-    const bool atWar = diplomacy != nullptr && diplomacy->atwarwithanyone != 0;
+    const bool atWar = owner_->IsAtWarWithAnyone();
     if (d.DayNumber() < GetCurrentDate().DayNumber() && !atWar && controller_ == owner_ && !IsBesieged() &&
         looted == 0)
         ExecuteEventNow(new CKVProvEvent(_CKVEVT_ADD_NATIONAL_CORE_, owner_->GetID(), GetId()));

@@ -140,7 +140,7 @@ void ReadRevoltTerms(const CKVCountry& c, CountryTerms& t) {
     t.revoltRead = true;
     t.warTaxes = c.tax > 0;
     t.defenderOfFaith = c.GetIndex() != 0 && GetReligionDefender(c.GetReligion()) == c.GetIndex();
-    t.atWar = c.diplomacy != nullptr && c.diplomacy->atwarwithanyone != 0;
+    t.atWar = c.IsAtWarWithAnyone();
     t.stabilityRisk = -(StabilityOf(c) + 2);
     // Rebels that hold no province border nobody (rebels without a country
     // record are looked for as ever).

@@ -46,10 +46,10 @@ BranchMessage MessageOf(TechBranch branch) {
     switch (branch) {
         case TechBranch::Land: return {kMessageLandTechIncrease, kPanelLandTechnology};
         case TechBranch::Naval: return {kMessageNavalTechIncrease, kPanelNavalTechnology};
-        case TechBranch::Infra: return {kMessageInfraTechIncrease, kPanelDomestic};
+        case TechBranch::Infra: return {kMessageInfraTechIncrease, kPanelTreasury};
         case TechBranch::Trade: break;
     }
-    return {kMessageTradeTechIncrease, kPanelDomestic};
+    return {kMessageTradeTechIncrease, kPanelTreasury};
 }
 
 bool IsLocalPlayersCountry(const CKVCountry& country) {

@@ -539,11 +539,11 @@ TEST_F(AgentTreeTest, AnInactiveKingConsumesTicksWithoutActing) {
     ASSERT_FALSE(idle->IsActive());
     CKVTickResourceEvent tick(idle->GetID());
     tick.GetRecord().value = kRequestMoney;
-    EXPECT_EQ(idle->OnEvent(&tick), 3);
+    EXPECT_EQ(idle->OnEvent(&tick), kEventTaken);
     tick.GetRecord().value = 99;
-    EXPECT_EQ(king->OnEvent(&tick), 3) << "a kind above 8 is taken and ignored";
+    EXPECT_EQ(king->OnEvent(&tick), kEventTaken) << "a kind above 8 is taken and ignored";
     CKVGenericEvent area(_CKVEVT_ADD_OWNERAREA_, idle->GetID());
-    EXPECT_EQ(idle->OnEvent(&area), 3);
+    EXPECT_EQ(idle->OnEvent(&area), kEventTaken);
     EXPECT_EQ(idle->GetResourceTicksServed(), 0);
 }
 

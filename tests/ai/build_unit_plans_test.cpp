@@ -244,8 +244,8 @@ TEST_F(BuildUnitPlanTest, AnArmyPlanRefusesFleetsAndAFleetPlanArmies) {
     auto* fleet = new CAIBuildFleetPlan(king);
     army->SetParent(king);
     fleet->SetParent(king);
-    EXPECT_EQ(army->GetPlanType(), 7);
-    EXPECT_EQ(fleet->GetPlanType(), 8);
+    EXPECT_EQ(army->GetPlanType(), kPlanBuildArmy);
+    EXPECT_EQ(fleet->GetPlanType(), kPlanBuildFleet);
     EXPECT_STREQ(army->GetTypeName(), "_CAI_PLAN_BUILDARMY_");
     EXPECT_STREQ(fleet->GetTypeName(), "_CAI_PLAN_BUILDFLEET_");
     EXPECT_EQ(army->GetUnitSizes(), (UnitTriple{1000, 1000, 10}));

@@ -237,7 +237,7 @@ TEST_F(KingEconomyTest, OneManufactoryPlanAtATimeAndNoneAtWar) {
     }
     EXPECT_EQ(ManufactoryPlans().size(), 1u) << "not beside another";
     CAIBuildManufactoryPlan* plan = ManufactoryPlans().front();
-    EXPECT_EQ(plan->GetPlanType(), 26);
+    EXPECT_EQ(plan->GetPlanType(), kPlanBuildManufactory);
     EXPECT_GE(plan->GetKind(), 1);
     EXPECT_LE(plan->GetKind(), 5);
     EXPECT_TRUE(ai->IsManufactorySite(plan->GetTargetProvince()));

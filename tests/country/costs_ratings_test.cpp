@@ -45,7 +45,7 @@ TEST_F(CostsTest, LosingStabilityPastTheBottomChecksForRevolts) {
     ASSERT_EQ(GetPostedMessages().size(), 3u);
     for (const PostedMessage& message : GetPostedMessages()) {
         EXPECT_EQ(message.type, kMessageStabilityDrop);
-        EXPECT_EQ(message.panel, kPanelDomestic);
+        EXPECT_EQ(message.panel, kPanelTreasury);
     }
     // Another country's loss shows nothing here; a loss that stays within
     // the levels runs no check.

@@ -11,6 +11,7 @@
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
+#include "country/diplomatic_actions.h"
 #include "country_records_fixture.h"
 #include "frontend/config_record.h"
 #include "game/alliance.h"
@@ -169,12 +170,12 @@ TEST_F(CountryChecksTest, DeclaringWar) {
 
 TEST_F(CountryChecksTest, ErrandPricesAndTheirExceptions) {
     us->treasury = 0.0f;
-    EXPECT_TRUE(us->CanImproveRelation(kThem, 21)) << "an unknown action asks no price";
-    EXPECT_FALSE(us->CanImproveRelation(kThem, 20));
+    EXPECT_TRUE(us->CanImproveRelation(kThem, kDipWarning)) << "an unknown action asks no price";
+    EXPECT_FALSE(us->CanImproveRelation(kThem, kDipIntroduction));
     const float factor = us->GetDiplomaticCostFactor(kThem);
     us->treasury = factor * 25.0f;
-    EXPECT_TRUE(us->CanImproveRelation(kThem, 20)) << "the price may take the whole treasury";
-    EXPECT_FALSE(us->CanImproveRelation(kThem, 19));
+    EXPECT_TRUE(us->CanImproveRelation(kThem, kDipIntroduction)) << "the price may take the whole treasury";
+    EXPECT_FALSE(us->CanImproveRelation(kThem, kDipPersonalGift));
     us->treasury = factor * 250.0f;
     EXPECT_FALSE(us->CanClaim(kThem)) << "a claim needs a royal marriage";
     Rec(*us, kThem).dynastic = 1;
@@ -183,7 +184,7 @@ TEST_F(CountryChecksTest, ErrandPricesAndTheirExceptions) {
     EXPECT_FALSE(us->CanClaim(kThem));
     Rec(*us, kThem).SetAtWar(true);
     EXPECT_FALSE(us->CanInsult(kThem));
-    EXPECT_FALSE(us->CanImproveRelation(kThem, 21));
+    EXPECT_FALSE(us->CanImproveRelation(kThem, kDipWarning));
     EXPECT_FALSE(us->CanInsult(3)) << "no country at the index";
 }
 

@@ -79,7 +79,7 @@ TEST_F(CountryConstructionTest, StartsTheRecordUnderTheGivenIdentityAndPostsItsE
         EXPECT_EQ(expiries[0]->GetTarget(), (CKVID{kIdTypeProvince, 12}));
 
         // Its expiry takes it away and shows the harbour again.
-        EXPECT_EQ(p->HandleEvent(expiries[0]), 3);
+        EXPECT_EQ(p->HandleEvent(expiries[0]), kEventTaken);
         EXPECT_EQ(p->constructions->FindByID(id), nullptr);
         EXPECT_EQ(port.shown, 1) << c.kind;
     }

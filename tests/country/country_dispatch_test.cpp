@@ -165,9 +165,9 @@ TEST_F(DispatchTest, GodModeOnEveryKindOfCountry) {
     CKVRebels rebels;
     CKVGenericEvent on(_CKVEVT_ENABLE_GODMODE_, CKVID{kIdTypeCountry, 2});
     CKVGenericEvent off(_CKVEVT_DISABLE_GODMODE_, CKVID{kIdTypeCountry, 2});
-    EXPECT_EQ(rebels.HandleEvent(&on), 0);
+    EXPECT_EQ(rebels.HandleEvent(&on), kEventNotTaken);
     EXPECT_EQ(rebels.godmode, 1);
-    EXPECT_EQ(rebels.HandleEvent(&off), 0);
+    EXPECT_EQ(rebels.HandleEvent(&off), kEventNotTaken);
     EXPECT_EQ(rebels.godmode, 0);
 }
 

@@ -16,6 +16,7 @@
 #include "core/scheduler.h"
 #include "country/country.h"
 #include "country/country_senders.h"
+#include "country/diplomatic_actions.h"
 #include "country/event_kinds_diplomacy.h"
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
@@ -233,7 +234,7 @@ TEST_F(CountrySendersTest, RelationGiftsCarryTheirPrice) {
     us->inflation = 0.5f;
     const float factor = us->GetDiplomaticCostFactor(2);
     const std::pair<std::int32_t, float> cases[] = {
-        {18, factor * 250.0f}, {19, factor * 100.0f}, {20, factor * 25.0f}, {21, 0.0f}};
+        {kDipStateGift, factor * 250.0f}, {kDipPersonalGift, factor * 100.0f}, {kDipIntroduction, factor * 25.0f}, {kDipWarning, 0.0f}};
     for (const auto& [action, price] : cases) {
         us->SendReqRelation(action, 2);
         const std::vector<Delivered> got = Take();

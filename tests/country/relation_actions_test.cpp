@@ -228,6 +228,45 @@ TEST_F(RelationActionsTest, TrucesLastTheirMonths) {
     }
     C(1).wardates[1] = GetCurrentDate();
     EXPECT_FALSE(C(1).HasTruceWith(1));
+    // The day the windows show as the truce's end: the war's end and its
+    // months.
+    C(1).wardates[2] = GameDate{12, 11, 1504};
+    EXPECT_EQ(C(1).GetTruceEnd(2), (GameDate{12, 0, 1510}));  // 61 months
+    EXPECT_EQ(C(1).GetTruceEnd(-1), GameDate{});
+}
+
+TEST_F(RelationActionsTest, ADeclarationChargesTheStabilityTheWarCostForesees) {
+    // The diplomacy window shows the cost before the player declares; the
+    // handler of the declaration must charge what it showed. (A royal
+    // marriage and a truce are left out: the marriage is charged when the
+    // request to leave it is decided, a truce breach may raise revolts.)
+    const struct {
+        const char* what;
+        std::int32_t target;
+        bool casusBelli;
+        float relation;
+        bool alliance;
+    } cases[] = {
+        {"no casus belli", 2, false, 0.0f, false},
+        {"no casus belli, a good relation", 3, false, 120.0f, false},
+        {"a casus belli, a very good relation and an alliance", 4, true, 160.0f, true},
+        {"a casus belli and nothing else", 5, true, 0.0f, false},
+    };
+    Make(1);
+    for (const auto& c : cases) {
+        const std::int32_t t = c.target;
+        Make(t);
+        if (c.casusBelli) C(1).GiveCasusBelli(t, 12.0f);
+        Relation(1, t).SetValue(c.relation);
+        Relation(t, 1).SetValue(c.relation);
+        if (c.alliance) AddAlliance(kAllianceMilitary, {1, t});
+        C(1).GetTechnology().stability.SetLevel(3);
+        const std::int32_t cost = C(1).GetWarStabilityCost(t);
+        ASSERT_LE(cost, 6) << c.what << ": the stability would reach its floor";
+        CKVWarEvent declared(_CKVEVT_WE_DECLARE_WAR_, C(1).GetID(), kNullID, kNullID, kNullID, 1, t);
+        EXPECT_EQ(C(1).HandleEvent(&declared), kEventTaken) << c.what;
+        EXPECT_EQ(C(1).GetTechnology().stability.GetLevel(), 3 - cost) << c.what;
+    }
 }
 
 }  // namespace

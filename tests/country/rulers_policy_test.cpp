@@ -308,7 +308,7 @@ TEST_F(RulersTest, TheMinisterAndTheTables) {
     CKVEventTemplate<CKVMinisterData> set(_CKVEVT_SET_MINISTER_, CKVID{kIdTypeCountry, 1});
     set.GetRecord() = data;
     set.GetRecord().type = _CKVEVT_SET_MINISTER_;
-    EXPECT_EQ(country.minister.HandleEvent(&set), 0);
+    EXPECT_EQ(country.minister.HandleEvent(&set), kEventNotTaken);
     EXPECT_EQ(country.minister.monarch, (CKVID{kIdTypeLeader, 5}));
     EXPECT_EQ(country.minister.name, "Regent");
     set.GetRecord().checkMonarch = 1;

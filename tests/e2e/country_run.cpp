@@ -443,8 +443,8 @@ constexpr std::int32_t kPauseButton = 93;
 constexpr std::int32_t kDiplomacyButton = 40;
 constexpr std::int32_t kStateGift = 18;
 constexpr std::int32_t kDeclareWar = 6;
-constexpr std::int32_t kArmyPanel = 11;
-constexpr std::int32_t kNavyPanel = 12;
+constexpr std::int32_t kPanelArmy = 11;
+constexpr std::int32_t kPanelNavy = 12;
 
 // What the player sees now, for the log of a step that waits in vain.
 void TellWhatShows() {
@@ -552,23 +552,23 @@ std::vector<Step> OwnProvinceSteps() {
 std::vector<Step> PurchaseSteps() {
     return {
         {"purchase-army", [] { DoubleClickScreen(g_country.cityX.load(), g_country.cityY.load()); },
-         ShowsPanel(kArmyPanel), seconds(20), 10, true},
+         ShowsPanel(kPanelArmy), seconds(20), 10, true},
         {"infantry-twice",
          [] {
-             ClickUpArrow(kArmyPanel, CPurchaseArmyWindow::kInfantry);
+             ClickUpArrow(kPanelArmy, CPurchaseArmyWindow::kInfantry);
              const auto one = Shows([](const FrameProbe&) { return g_view.ordered.load() == 1000; });
              WaitFor([&] { return one(GetFrameProbe()); }, seconds(10));
-             ClickUpArrow(kArmyPanel, CPurchaseArmyWindow::kInfantry);
+             ClickUpArrow(kPanelArmy, CPurchaseArmyWindow::kInfantry);
          },
          Shows([](const FrameProbe&) { return g_view.ordered.load() == 2000; }), seconds(20), 5, true},
         {"army-ok",
          [] {
              Remember([](CKVPlayer&) {
-                 CPurchaseWindow* window = PurchasePanel(kArmyPanel);
+                 CPurchaseWindow* window = PurchasePanel(kPanelArmy);
                  const CKVUnit* order = window != nullptr ? window->GetOrder() : nullptr;
                  return order != nullptr ? static_cast<double>(order->GetPurchasePrice()) : -1.0;
              });
-             PressPurchaseButton(kArmyPanel, true);
+             PressPurchaseButton(kPanelArmy, true);
              TellWhatShows();
          },
          Shows([](const FrameProbe& p) {
@@ -582,18 +582,18 @@ std::vector<Step> PurchaseSteps() {
                     AskMainThread([] { return CGameMapBase::GetSelectedProvince() == g_country.port.load(); });
          },
          seconds(20), 10, false},
-        {"purchase-navy", [] { ClickBuilding(CProvinceWindow::kBuildNavy); }, ShowsPanel(kNavyPanel), seconds(20),
+        {"purchase-navy", [] { ClickBuilding(CProvinceWindow::kBuildNavy); }, ShowsPanel(kPanelNavy), seconds(20),
          10, true},
-        {"warship", [] { ClickUpArrow(kNavyPanel, CPurchaseNavyWindow::kWarships); },
-         Shows([](const FrameProbe&) { return g_view.ordered.load() == 1; }, kNavyPanel, 1), seconds(20), 5, false},
+        {"warship", [] { ClickUpArrow(kPanelNavy, CPurchaseNavyWindow::kWarships); },
+         Shows([](const FrameProbe&) { return g_view.ordered.load() == 1; }, kPanelNavy, 1), seconds(20), 5, false},
         {"navy-ok",
          [] {
              Remember([](CKVPlayer&) {
-                 CPurchaseWindow* window = PurchasePanel(kNavyPanel);
+                 CPurchaseWindow* window = PurchasePanel(kPanelNavy);
                  const CKVUnit* order = window != nullptr ? window->GetOrder() : nullptr;
                  return order != nullptr ? static_cast<double>(order->GetPurchasePrice()) : -1.0;
              });
-             PressPurchaseButton(kNavyPanel, true);
+             PressPurchaseButton(kPanelNavy, true);
          },
          Shows([](const FrameProbe& p) {
              return p.ShownPanel.load() == CProvinceWindow::kPanel && PaidThePrice(p) &&
@@ -605,8 +605,8 @@ std::vector<Step> PurchaseSteps() {
              Remember([](CKVPlayer&) { return 0.0; });
              ClickBuilding(CProvinceWindow::kBuildArmy);
          },
-         ShowsPanel(kArmyPanel), seconds(20), 10, false},
-        {"army-cancel", [] { PressPurchaseButton(kArmyPanel, false); },
+         ShowsPanel(kPanelArmy), seconds(20), 10, false},
+        {"army-cancel", [] { PressPurchaseButton(kPanelArmy, false); },
          Shows([](const FrameProbe& p) {
              return p.ShownPanel.load() == CProvinceWindow::kPanel && PaidThePrice(p) &&
                     g_view.inProduction.load() == g_inProductionBefore.load();
@@ -711,7 +711,7 @@ std::vector<Step> DiplomacySteps() {
              Remember([](CKVPlayer& player) {
                  return static_cast<double>(player.GetDiplomaticCostFactor(g_country.neighbourCountry.load()) * 250.0f);
              });
-             RunOnMainThread([] { ReadCountry(kArmyPanel, 0); });
+             RunOnMainThread([] { ReadCountry(kPanelArmy, 0); });
              g_relationBefore = g_view.relation.load();
              g_diplomatsBefore = GetFrameProbe().Diplomats.load();
              ClickActionLine(kStateGift);

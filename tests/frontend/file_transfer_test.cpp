@@ -446,7 +446,7 @@ TEST_F(FileTransferTest, TwoClientsAreServedSideBySideAndASecondRequestChangesNo
         CKVPacketEvent other;
         other.GetRecord().transfer = 2;
         other.GetRecord().length = 10;
-        EXPECT_EQ(bert.client->HandleEvent(&other), kTransferTaken);
+        EXPECT_EQ(bert.client->HandleEvent(&other), kEventTaken);
     });
     EXPECT_EQ(bert.client->GetReceived(), bert.client->GetSize());
 }

@@ -137,13 +137,13 @@ TEST_F(FrontEndTest, ANewPageSwallowsItsFirstEvents) {
     for (const Case& c : {Case{0, 60}, Case{2, 5}, Case{3, 60}, Case{7, 5}}) {
         front->ClosePage();
         front->OpenPage(c.id);
-        for (int i = 0; i < c.swallowed; ++i) EXPECT_EQ(front->HandleEvent(nullptr), 3);
+        for (int i = 0; i < c.swallowed; ++i) EXPECT_EQ(front->HandleEvent(nullptr), kEventTaken);
         EXPECT_EQ(g_eventsSeen[c.id], 0) << "page " << c.id;
-        EXPECT_EQ(front->HandleEvent(nullptr), 0);
+        EXPECT_EQ(front->HandleEvent(nullptr), kEventNotTaken);
         EXPECT_EQ(g_eventsSeen[c.id], 1) << "page " << c.id;
     }
     front->ClosePage();
-    EXPECT_EQ(front->HandleEvent(nullptr), 0) << "no page takes nothing";
+    EXPECT_EQ(front->HandleEvent(nullptr), kEventNotTaken) << "no page takes nothing";
 }
 
 TEST_F(FrontEndTest, ForwardPushesBackPopsAndEachBackWritesTheRecord) {

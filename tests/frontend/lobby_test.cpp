@@ -674,7 +674,7 @@ TEST_F(LobbyTest, ValuesOutOfRangeFromTheHostAreRefusedAndTheOptionListIsBounded
         // A ban of a slot outside the table, and a country from a client
         // without the host flag, change nothing.
         CKVIntEvent ban(APPMSG_BAN, kGlobalID, 40);
-        EXPECT_EQ(page.HandleEvent(&ban), 0);
+        EXPECT_EQ(page.HandleEvent(&ban), kEventNotTaken);
         CKVSetCountryEvent claim(APPMSG_COUNTRY);
         claim.GetRecord().values[0] = static_cast<std::int32_t>(Machine(0).Slot(0).playerId);
         claim.GetRecord().values[1] = 3;

@@ -286,7 +286,7 @@ TEST_F(ScenarioFileTest, AnAllianceKeepsItsInvitationsStillOutThroughASave) {
         ASSERT_TRUE(SaveGameFile("scenarios/p.kvs", game.get()));
         EXPECT_NE(ReadBack("scenarios/p.kvs").find("pendingoffers = 2"), std::string::npos);
         CKVGenericEvent tick(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID);
-        EXPECT_EQ(alliance.HandleEvent(&tick), 0) << "not dissolved";
+        EXPECT_EQ(alliance.HandleEvent(&tick), kEventNotTaken) << "not dissolved";
     }
     ClearDiplomaticLists();
 }

@@ -225,7 +225,7 @@ TEST_F(UnitLossTest, TheOwnerAppliesLossesSentToIt) {
     losses.GetRecord().unit = army->CKVDynamicObject::GetID();
     losses.GetRecord().amount = 300;
     losses.GetRecord().cause = 1;
-    EXPECT_EQ(country.HandleEvent(&losses), 0) << "taken, and delivery goes on";
+    EXPECT_EQ(country.HandleEvent(&losses), kEventNotTaken) << "taken, and delivery goes on";
     EXPECT_FLOAT_EQ(army->infantry(), 2700.0f);
 
     losses.GetRecord().amount = NAN;

@@ -161,7 +161,7 @@ TEST_F(MovementArrowTest, TheRibbonGrowsTickByTick) {
     EXPECT_EQ(DrawnPixels(), 0);
 
     CKVAnimTickEvent tick(1);
-    EXPECT_EQ(arrow->HandleEvent(&tick), 0);
+    EXPECT_EQ(arrow->HandleEvent(&tick), kEventNotTaken);
     EXPECT_EQ(arrow->GetDrawn(), 2);
     arrow->Draw(0);
     const int early = DrawnPixels();

@@ -347,12 +347,12 @@ TEST_F(ProvinceSpriteTest, ProvinceSpritesGoWhileTheFrontEndShows) {
     CAdjSprite crossing(1);
     CFadingProvinceSprite fading(1);
     CKVAnimTickEvent tick(1);
-    EXPECT_EQ(crossing.HandleEvent(&tick), 0);
-    EXPECT_EQ(fading.HandleEvent(&tick), 0);
+    EXPECT_EQ(crossing.HandleEvent(&tick), kEventNotTaken);
+    EXPECT_EQ(fading.HandleEvent(&tick), kEventNotTaken);
     CNewFrontEnd frontEnd;
     frontEnd.SetActivePage(true);
-    EXPECT_EQ(crossing.HandleEvent(&tick), 1);
-    EXPECT_EQ(fading.HandleEvent(&tick), 1);
+    EXPECT_EQ(crossing.HandleEvent(&tick), kEventRemoveAndDelete);
+    EXPECT_EQ(fading.HandleEvent(&tick), kEventRemoveAndDelete);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "ai/generals.h"
 #include "ai/king.h"
 #include "ai/plan.h"
+#include "ai/plan_kinds.h"
 #include "ai/request.h"
 #include "core/event.h"
 #include "core/event_ids.h"
@@ -921,7 +922,7 @@ const HeadlessSummary& HeadlessGame::Summary() {
             for (CAIAgent* plan : general->GetChildren())
                 for (CAIAgent* child : plan->GetChildren())
                     if (CAIPlan* garrison = child->AsPlan();
-                        garrison != nullptr && garrison->GetPlanType() == 17 && garrison->IsActive())
+                        garrison != nullptr && garrison->GetPlanType() == kPlanGarrison && garrison->IsActive())
                         ++summary_.garrisonsRunning;
     }
     summary_.ended = game_ != nullptr && game_->HasEnded();

@@ -35,7 +35,7 @@ protected:
         ClearConsoleSwitches();
         GetScheduler().Clear();
         // Showing a panel places the main-interface buttons.
-        if (player != nullptr) player->ShowSidebarPanel(0);
+        if (player != nullptr) player->ShowSidebarPanel(kPanelNone);
     }
     ~PlayerInterfaceTest() override {
         ClearConsoleSwitches();

@@ -264,7 +264,7 @@ TEST_F(ChatTest, OutsideANetworkGameTabIsNotTaken) {
 TEST_F(ChatTest, AReceivedLineNamesItsPlayerAndCountryAndLeavesTheScreenAfterAboutNineteenSeconds) {
     CChatShowText lines;
     CKVChatEvent fromAnn(CKVID{kIdTypeCountry, player->GetIndex()}, "hello", 2);
-    EXPECT_EQ(lines.HandleEvent(&fromAnn), 0);
+    EXPECT_EQ(lines.HandleEvent(&fromAnn), kEventNotTaken);
     const std::string expected = std::string("Ann of ") + GetCountryDisplayName(others[1]) + ": hello";
     ASSERT_EQ(lines.GetLines().size(), 1u);
     EXPECT_EQ(lines.GetLines()[0].text, expected);

@@ -74,7 +74,7 @@ TEST_F(GotoBoxTest, AProvinceNameInLowerCaseCentresTheMapAndTheBoxPausesUntilClo
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(root->GetSlot(InterfaceSlot::kGotoBox), box);
     for (std::int32_t code : {97, 120, kGotoBoxEnter, kGotoBoxEscape}) EXPECT_EQ(Press(code), 0) << "closed: " << code;
-    EXPECT_EQ(box->HandleEvent(Input(_CKVEVT_MOUSELBUP_, 5, 5).get()), 0);
+    EXPECT_EQ(box->HandleEvent(Input(_CKVEVT_MOUSELBUP_, 5, 5).get()), kEventNotTaken);
     EXPECT_FALSE(box->IsOpen());
 
     EXPECT_EQ(Press('?'), 3);

@@ -207,16 +207,16 @@ TEST_F(InterfaceRootTest, TheGlobalChainGoesOnPastTheWindowsWhileTheReportIsShow
     root->AddWindow(new RecordingWindow(3));
     CKVInputEvent event(_CKVEVT_TIMER_TICK_LOOP_, 0, 0, 0, 0);
     WithoutSlot(InterfaceSlot::kRightClickMenu);
-    EXPECT_EQ(root->HandleEvent(&event), 3);
+    EXPECT_EQ(root->HandleEvent(&event), kEventTaken);
     SetEndOfYearReportShown(true);
     g_asked.clear();
-    EXPECT_EQ(root->HandleEvent(&event), 0) << "the window took it, the chain goes on";
+    EXPECT_EQ(root->HandleEvent(&event), kEventNotTaken) << "the window took it, the chain goes on";
     EXPECT_EQ(g_asked, (Asked{"window"}));
     // Past the windows: the pause buttons, the log and the buttons.
     SetEndOfYearReportShown(false);
     root->CloseAllWindows();
     g_asked.clear();
-    EXPECT_EQ(root->HandleEvent(&event), 0);
+    EXPECT_EQ(root->HandleEvent(&event), kEventNotTaken);
     EXPECT_EQ(g_asked, (Asked{"pause", "pause2", "log"}));
 }
 

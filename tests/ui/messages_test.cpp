@@ -180,7 +180,7 @@ TEST_F(MessagesTest, TemplatesFillOnlyTheirTextPlacesAndStayInTheirBuffers) {
     GetMessageType(15)->enabled = 1;
     PostStabilityMessage(3, 15);
     EXPECT_EQ(GetGameLogEntries().back().text, Dated("100%% sure %s %d"));
-    EXPECT_EQ(GetMessageHistoryList()->GetRecord(0).panel, kPanelDomestic);
+    EXPECT_EQ(GetMessageHistoryList()->GetRecord(0).panel, kPanelTreasury);
     // Filled: "%%" is a percent sign, other escapes show as written,
     // missing texts are empty.
     SetTypeTexts("MANULOAN", {}, "%s and %s at 5%% %d");
@@ -323,10 +323,10 @@ TEST_F(MessagesTest, ClicksOnLinesGoWhereTheLineLeads) {
     };
     Point p = at(0);
     EXPECT_EQ(Offer(log, _CKVEVT_MOUSELBDOUBLECLICK_, p.x, p.y), kEventTaken);
-    EXPECT_EQ(player.GetShownSidebarPanel(), 0);
+    EXPECT_EQ(player.GetShownSidebarPanel(), kPanelNone);
     p = at(1);
     EXPECT_EQ(Offer(log, _CKVEVT_MOUSELBDOUBLECLICK_, p.x, p.y), kEventTaken);
-    EXPECT_EQ(player.GetShownSidebarPanel(), 13);
+    EXPECT_EQ(player.GetShownSidebarPanel(), kPanelTreasury);
 
     // A right click on a speed line opens nothing; on a message line its
     // type's property dialog.
@@ -408,7 +408,7 @@ TEST_F(MessagesTest, ADoubleClickOnALineWithAProvinceCentresTheMapThere) {
     EXPECT_EQ(map.Centre().x, 9100);
     EXPECT_EQ(map.Centre().y, 5150);
     EXPECT_TRUE(CGameMapBase::IsFullRedraw());
-    EXPECT_EQ(player.GetShownSidebarPanel(), 0) << "no panel on the line";
+    EXPECT_EQ(player.GetShownSidebarPanel(), kPanelNone) << "no panel on the line";
 }
 
 TEST_F(MessagesTest, TheGoToButtonCentresTheMapOnTheProvinceEachTimeAndLeavesTheBoxOpen) {
@@ -477,7 +477,7 @@ TEST_F(MessagesTest, TheSecondButtonActsAgainAndAgainAndOnlyTheFirstCloses) {
     for (int i = 0; i < 3; ++i) {
         player.ShowSidebarPanel(-1);
         EXPECT_EQ(Key(*box, 32), kEventTaken);
-        EXPECT_EQ(player.GetShownSidebarPanel(), 22);
+        EXPECT_EQ(player.GetShownSidebarPanel(), kPanelLandTechnology);
         Tick(*box);
     }
     // A right click opens the type's settings and leaves the box open.

@@ -283,15 +283,15 @@ TEST_F(PlayerMapPicksTest, ConstructionsTheCityAndTheShieldArePickedOnlyWhereThe
     Tick(*player);
     EXPECT_EQ(std::string(player->GetRollOverTitle()), std::string(player->GetName()) + " stability");
     Click(*player, onCity.x, onCity.y);
-    EXPECT_EQ(player->GetShownSidebarPanel(), 21);
-    auto* portrait = dynamic_cast<CCountryWindow*>(player->GetSidebarPanels().Get(21));
+    EXPECT_EQ(player->GetShownSidebarPanel(), kPanelCountry);
+    auto* portrait = dynamic_cast<CCountryWindow*>(player->GetSidebarPanels().Get(kPanelCountry));
     ASSERT_NE(portrait, nullptr);
     EXPECT_EQ(portrait->GetCountry(), player->GetIndex());
     // Another country's city shows that country's portrait, not the
     // player's own.
     province.SetOwner(other);
     Click(*player, onCity.x, onCity.y);
-    EXPECT_EQ(player->GetShownSidebarPanel(), 21);
+    EXPECT_EQ(player->GetShownSidebarPanel(), kPanelCountry);
     EXPECT_EQ(portrait->GetCountry(), other->GetIndex());
     province.SetOwner(player);
 
@@ -362,7 +362,7 @@ TEST_F(PlayerMapPicksTest, TheCentresOfTradeArePickedByTheirSymbolsAndAMarkerCli
     // In the trade map a click on the marker sends a merchant there.
     SetMapMode(player->GetIndex(), kMapModeCots);
     ASSERT_NE(CGameMapBase::GetMapModeFeatureFlags() & 0x2000u, 0u);
-    player->ShowSidebarPanel(0);
+    player->ShowSidebarPanel(kPanelNone);
     Click(*player, onMarker.x, onMarker.y);
     EXPECT_EQ(player->GetCotOnShow(), seat);
     EXPECT_EQ(CGameMapBase::GetSelectedProvince(), seat);
@@ -406,14 +406,14 @@ TEST_F(PlayerMapPicksTest, InTheGoodsMapAClickOnAGoodsPictureShowsTheGoodsPanel)
     };
     for (const Case& c : {Case{"on the goods picture", hit, 17, 2}, Case{"off it", miss, 10, 3}}) {
         SCOPED_TRACE(c.what);
-        player->ShowSidebarPanel(0);
+        player->ShowSidebarPanel(kPanelNone);
         SetMapMode(player->GetIndex(), 3);
         Click(*player, c.at.x, c.at.y);
         EXPECT_EQ(player->GetShownSidebarPanel(), c.panel);
         EXPECT_EQ(GetCurrentMapMode(), c.mode);
         EXPECT_EQ(CGameMapBase::GetSelectedProvince(), id);
     }
-    player->ShowSidebarPanel(0);
+    player->ShowSidebarPanel(kPanelNone);
 }
 
 TEST_F(PlayerMapPicksTest, ClicksAndTheDragBoxSelectByTheUnitsPictures) {
@@ -560,7 +560,7 @@ TEST_F(PlayerMapPicksTest, TheCursorFollowsTheButtonTheInterfaceAndThePanel) {
     SetMapMode(player->GetIndex(), kMapModeTerrain);
     CGameMapBase::SetMapModeFeatureFlags(CGameMapBase::GetMapModeFeatureFlags() | 1u);
     player->AddToSelection(&army);
-    player->ShowSidebarPanel(3);
+    player->ShowSidebarPanel(kPanelArmy);
 
     const auto cursorAt = [&](std::int32_t x, std::int32_t y) {
         Point_(x, y);
@@ -573,7 +573,7 @@ TEST_F(PlayerMapPicksTest, TheCursorFollowsTheButtonTheInterfaceAndThePanel) {
     EXPECT_EQ(cursorAt(s.x + 200, s.y), 2) << "the left button held";
     HoldLeft(false);
     // Any other panel: select.
-    player->ShowSidebarPanel(10);
+    player->ShowSidebarPanel(kPanelProvince);
     EXPECT_EQ(cursorAt(s.x + 200, s.y), 10);
     // An open menu under the mouse: the small cursor.
     MoveCursor(s.x + 200, s.y + 100);
@@ -624,7 +624,7 @@ TEST_F(PlayerMapPicksTest, TheSelectAllEntryShowsTheSelectionsOwnPanel) {
     player->OnButton(73);
     EXPECT_TRUE(player->GetSelection().Contains(&fleet));
     EXPECT_TRUE(player->GetSelection().Contains(&second));
-    EXPECT_EQ(player->GetShownSidebarPanel(), 8) << "the navy panel";
+    EXPECT_EQ(player->GetShownSidebarPanel(), kPanelNavy) << "the navy panel";
 }
 
 // A click on the armies' badge of a selected fleet presses the navy
@@ -665,7 +665,7 @@ TEST_F(PlayerMapPicksTest, AClickOnTheArmiesAboardASelectedFleetSelectsThemThrou
     CGameMapBase::SetMapModeFeatureFlags(CGameMapBase::GetMapModeFeatureFlags() | 1u);
     player->AddToSelection(&fleet);
     player->ShowSelectionPanel();
-    ASSERT_EQ(player->GetShownSidebarPanel(), 8);
+    ASSERT_EQ(player->GetShownSidebarPanel(), kPanelNavy);
     zone.units->DrawLayer(0, false, true);
 
     const Point badge = Find(ScreenOf(m), 80, [&](std::int32_t x, std::int32_t y) { return player->HitTestMap(x, y) == 16; });
@@ -678,7 +678,7 @@ TEST_F(PlayerMapPicksTest, AClickOnTheArmiesAboardASelectedFleetSelectsThemThrou
     ASSERT_EQ(player->GetSelection().GetCount(), 1);
     EXPECT_EQ(player->GetSelection().GetHead()->item, army);
     EXPECT_FALSE(player->GetSelection().Contains(&fleet));
-    EXPECT_EQ(player->GetShownSidebarPanel(), 3) << "the army panel";
+    EXPECT_EQ(player->GetShownSidebarPanel(), kPanelArmy) << "the army panel";
     EXPECT_TRUE(fleet.cargo.Contains(army)) << "they stay aboard until a move order";
 
     // A fleet under way cannot put its armies ashore: its own panel stays.
@@ -692,7 +692,7 @@ TEST_F(PlayerMapPicksTest, AClickOnTheArmiesAboardASelectedFleetSelectsThemThrou
     Release(*player, badge.x, badge.y);
     ASSERT_EQ(player->GetSelection().GetCount(), 1);
     EXPECT_EQ(player->GetSelection().GetHead()->item, &fleet);
-    EXPECT_EQ(player->GetShownSidebarPanel(), 8);
+    EXPECT_EQ(player->GetShownSidebarPanel(), kPanelNavy);
     fleet.route.RemoveAll();
 }
 
@@ -725,8 +725,8 @@ TEST_F(PlayerMapPicksTest, ARightClickOnTheMinimapThroughTheArmyPanelOrdersTheSe
     auto& foot = Stand<CKVLandUnit>(home, Point{0, 0}, 1000);
     player->AddToSelection(&horse);
     player->AddToSelection(&foot);
-    player->ShowSidebarPanel(3);
-    ASSERT_EQ(player->GetShownSidebarPanel(), 3);
+    player->ShowSidebarPanel(kPanelArmy);
+    ASSERT_EQ(player->GetShownSidebarPanel(), kPanelArmy);
 
     // A point of the minimap over the armies' own province.
     Point at{-1, -1};
@@ -751,7 +751,7 @@ TEST_F(PlayerMapPicksTest, ARightClickOnTheMinimapThroughTheArmyPanelOrdersTheSe
     EXPECT_EQ(GetLastMapInputSound(), 59) << "cavalry outnumbers infantry";
     EXPECT_TRUE(player->WasLastMoveOrderLegal());
     EXPECT_EQ(player->GetMoveMarkerPoint(), MiniMapToWorldPoint(at.x, at.y)) << "the marker stands on the map";
-    EXPECT_EQ(player->GetShownSidebarPanel(), 3);
+    EXPECT_EQ(player->GetShownSidebarPanel(), kPanelArmy);
     EXPECT_EQ(player->GetRightClickMenu(), nullptr) << "the order, not the minimap's menu";
 
     // Shift appends to the routes; more infantry than cavalry sounds 58.
@@ -999,7 +999,7 @@ TEST_F(PlayerMapPicksTest, TheOwnersShieldOverAFullCityIsPickedAndNamesItsCultur
                                                            GetCultureDisplayName(*acceptedRecord));
     for (std::int32_t c : added) cultures->RemoveCulture(c);
     // A click on it does nothing.
-    player->ShowSidebarPanel(0);
+    player->ShowSidebarPanel(kPanelNone);
     const std::int32_t shown = player->GetShownSidebarPanel();
     Click(*player, onShield.x, onShield.y);
     EXPECT_EQ(player->GetShownSidebarPanel(), shown);
@@ -1202,7 +1202,7 @@ TEST_F(PlayerMapPicksTest, TheImprovementForeignArmyAndAttritionNotifiersShowWha
     clickNotifier(11);
     ASSERT_EQ(player->GetSelection().GetCount(), 1);
     EXPECT_EQ(player->GetSelection().GetHead()->item, &fleet);
-    EXPECT_EQ(player->GetShownSidebarPanel(), 8);
+    EXPECT_EQ(player->GetShownSidebarPanel(), kPanelNavy);
     EXPECT_EQ(CGameMapBase::GetViewCentre(), CGameMapBase::GetProvinceCentre(sea));
 
     // Foreign territory: an army where the player may not go.
@@ -1216,7 +1216,7 @@ TEST_F(PlayerMapPicksTest, TheImprovementForeignArmyAndAttritionNotifiersShowWha
     clickNotifier(10);
     ASSERT_EQ(player->GetSelection().GetCount(), 1);
     EXPECT_EQ(player->GetSelection().GetHead()->item, &army);
-    EXPECT_EQ(player->GetShownSidebarPanel(), 3);
+    EXPECT_EQ(player->GetShownSidebarPanel(), kPanelArmy);
     EXPECT_EQ(CGameMapBase::GetViewCentre(), CGameMapBase::GetProvinceCentre(abroad));
 
     // Improvements: the first province of the bailiffs' list.

@@ -208,7 +208,7 @@ TEST_F(PlayerOrdersTest, PageUpWrapsAndGroupsSkipTheDead) {
     SetMapModeFeatureFlags();
     me->AddToSelection(three);
     CKVInputEvent pageUp(_CKVEVT_KEYUP_, 260, 0, 0, 0);
-    EXPECT_EQ(me->HandleEvent(&pageUp), 3);
+    EXPECT_EQ(me->HandleEvent(&pageUp), kEventTaken);
     ASSERT_EQ(me->GetSelection().GetCount(), 1);
     EXPECT_EQ(me->GetSelection().GetHead()->item, one) << "page up on the last unit selects the first";
 

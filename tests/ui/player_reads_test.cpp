@@ -225,7 +225,7 @@ TEST_F(PlayerReadsTest, TheTopBarIconsFollowTheScreenWidth) {
 
 TEST_F(PlayerReadsTest, TheButtonLayoutPutsThePlayersButtonsInPlace) {
     CKVPlayer& p = Make();
-    p.ShowSidebarPanel(0);
+    p.ShowSidebarPanel(kPanelNone);
     const struct {
         std::int32_t id;
         std::int32_t x;
@@ -278,12 +278,12 @@ TEST_F(PlayerReadsTest, ButtonsShowTheirPanelsAndMapModes) {
     LoadColourScales();
     CKVPlayer& p = Make();
     // 61 with the goods panel shown: panel 0, map mode 9, panel 10.
-    p.ShowSidebarPanel(17);
+    p.ShowSidebarPanel(kPanelGoods);
     p.OnButton(61);
     EXPECT_EQ(GetCurrentMapMode(), 9);
     // Panel 10 shows the selected province (the capital); the province
     // panel hands a province of the player's own on to panel 9.
-    EXPECT_TRUE(p.GetShownSidebarPanel() == 10 || p.GetShownSidebarPanel() == 9) << p.GetShownSidebarPanel();
+    EXPECT_TRUE(p.GetShownSidebarPanel() == kPanelProvince || p.GetShownSidebarPanel() == kPanelOwnProvince) << p.GetShownSidebarPanel();
 
     // 59 in map mode 0 alternates the second toggle; elsewhere keeps it.
     SetMapMode(kCountry, 0);
@@ -310,13 +310,13 @@ TEST_F(PlayerReadsTest, ButtonsShowTheirPanelsAndMapModes) {
     }
     for (std::int32_t id : {89, 90, 91, 95, 200, -1}) {
         p.OnButton(id);
-        EXPECT_EQ(p.GetShownSidebarPanel(), 14) << id;
+        EXPECT_EQ(p.GetShownSidebarPanel(), kPanelColonist) << id;
     }
 }
 
 TEST_F(PlayerReadsTest, TheCountryButtonChecksTheCountryInItsValue) {
     CKVPlayer& p = Make();
-    auto* window = dynamic_cast<CCountryWindow*>(p.GetSidebarPanels().Get(21));
+    auto* window = dynamic_cast<CCountryWindow*>(p.GetSidebarPanels().Get(kPanelCountry));
     ASSERT_NE(window, nullptr);
     Button(79)->value = kCountry;
     p.OnButton(79);
@@ -360,12 +360,12 @@ TEST_F(PlayerReadsTest, ABudgetClickWithTheTreasuryShownTakesNothing) {
     CKVPlayer& p = Make();
     p.GetNotifierFlags()[0] = 1;
     p.DrawPass(4);
-    p.ShowSidebarPanel(13);
+    p.ShowSidebarPanel(kPanelTreasury);
     Click(p, 240, 36);
-    EXPECT_EQ(p.GetShownSidebarPanel(), 13);
-    p.ShowSidebarPanel(21);
+    EXPECT_EQ(p.GetShownSidebarPanel(), kPanelTreasury);
+    p.ShowSidebarPanel(kPanelCountry);
     Click(p, 240, 36);
-    EXPECT_EQ(p.GetShownSidebarPanel(), 13) << "the budget notifier opens the treasury";
+    EXPECT_EQ(p.GetShownSidebarPanel(), kPanelTreasury) << "the budget notifier opens the treasury";
 }
 
 TEST_F(PlayerReadsTest, TheRelationIsHeldTo200) {
@@ -508,7 +508,7 @@ TEST_F(PlayerReadsTest, RollOverTexts) {
     LoadTerrains();
     LoadColourScales();
     CKVPlayer& p = Make();
-    p.ShowSidebarPanel(0);
+    p.ShowSidebarPanel(kPanelNone);
     // An interface button's texts are filled with its value.
     CKVInterfaceBaseBtn* shield = Button(66);
     shield->SetTexts("Country %d", "Value %d");

@@ -153,7 +153,7 @@ TEST_F(PlayerTest, ConstructionRegistersItsDrawPassesDotsAndButtons) {
     EXPECT_EQ(p.buttons, expected) << "each of the player's buttons reaches its OnButton";
     ASSERT_NE(set->Get(kButtonPause), nullptr);
     EXPECT_EQ(set->Get(kButtonPause)->hotkey, 19);
-    EXPECT_EQ(p.GetShownSidebarPanel(), 0);
+    EXPECT_EQ(p.GetShownSidebarPanel(), kPanelNone);
     EXPECT_EQ(p.GetMapToggles(), (std::array<std::uint8_t, 5>{0, 1, 1, 0, 0}));
     EXPECT_EQ(p.GetLastGroup(), -1);
 }
@@ -174,9 +174,9 @@ TEST_F(PlayerTest, WithoutAnInterfaceStyleThePlayerStillBuilds) {
     ASSERT_EQ(GetInterfaceImagePath("statusbar.bmp"), "gfx\\empty.bmp");
     RecordingPlayer& p = Make();
     EXPECT_NE(p.GetButtonSet(), nullptr);
-    EXPECT_NE(p.GetSidebarPanels().Get(27), nullptr);
-    EXPECT_EQ(p.ShowSidebarPanel(13), 0);
-    EXPECT_EQ(p.GetShownSidebarPanel(), 13);
+    EXPECT_NE(p.GetSidebarPanels().Get(kPanelVassal), nullptr);
+    EXPECT_EQ(p.ShowSidebarPanel(kPanelTreasury), 0);
+    EXPECT_EQ(p.GetShownSidebarPanel(), kPanelTreasury);
     p.DrawPass(0);
     p.DrawPass(4);
     player.reset();
@@ -207,7 +207,7 @@ TEST_F(PlayerTest, UnitPanelsNeedASelectionAndOtherPanelsEmptyIt) {
     }
     p.GetSelection().DeselectAll();
     p.ShowSidebarPanel(28);
-    EXPECT_EQ(p.GetShownSidebarPanel(), 2) << "a number outside the table is refused";
+    EXPECT_EQ(p.GetShownSidebarPanel(), kPanelDiplomacy) << "a number outside the table is refused";
 }
 
 TEST_F(PlayerTest, PanelZeroFollowsTheMapMode) {
@@ -219,19 +219,19 @@ TEST_F(PlayerTest, PanelZeroFollowsTheMapMode) {
     CGameMapBase::SelectMapProvince(5);
 
     SetMapMode(kCountry, 2);
-    p.ShowSidebarPanel(13);
-    p.ShowSidebarPanel(0);
-    EXPECT_EQ(p.GetShownSidebarPanel(), 0);
+    p.ShowSidebarPanel(kPanelTreasury);
+    p.ShowSidebarPanel(kPanelNone);
+    EXPECT_EQ(p.GetShownSidebarPanel(), kPanelNone);
     EXPECT_EQ(p.GetPreviousSidebarPanel(), 17) << "the goods panel was refreshed on the way";
     EXPECT_STREQ(p.GetStatusTitle(), "Goods") << "panel 0 keeps what the goods panel wrote";
 
     SetMapMode(kCountry, 8);
-    p.ShowSidebarPanel(0);
+    p.ShowSidebarPanel(kPanelNone);
     EXPECT_EQ(GetCurrentMapMode(), 1);
 
     SetMapMode(kCountry, 0);
-    p.ShowSidebarPanel(13);
-    p.ShowSidebarPanel(0);
+    p.ShowSidebarPanel(kPanelTreasury);
+    p.ShowSidebarPanel(kPanelNone);
     EXPECT_STREQ(p.GetStatusTitle(), " ");
     EXPECT_STREQ(p.GetStatusInfo(), " ");
     EXPECT_EQ(p.GetPreviousSidebarPanel(), 13);
@@ -290,10 +290,10 @@ TEST_F(PlayerTest, ButtonStatesFollowThePanelAndTheZoom) {
         // wars with it).
         p.ownedprovinces.AddTail(1);
         p.SetDiplomaticTarget(kCountry + 1);
-        p.ShowSidebarPanel(16);
+        p.ShowSidebarPanel(kPanelPeaceOffer);
         for (int round = 0; round < 2; ++round) {
             Tick(p);
-            ASSERT_EQ(p.GetShownSidebarPanel(), 16) << "the war holds";
+            ASSERT_EQ(p.GetShownSidebarPanel(), kPanelPeaceOffer) << "the war holds";
             for (std::int32_t id : peaceLocked) EXPECT_TRUE(Disabled(p, id)) << "button " << id << " round " << round;
         }
         // The war ends: the panel hands over to the diplomacy panel.
@@ -301,8 +301,8 @@ TEST_F(PlayerTest, ButtonStatesFollowThePanelAndTheZoom) {
         delete war;
         CKVDiplomacy::RecomputeAllFlags();
         Tick(p);
-        EXPECT_EQ(p.GetShownSidebarPanel(), 2);
-        p.ShowSidebarPanel(0);
+        EXPECT_EQ(p.GetShownSidebarPanel(), kPanelDiplomacy);
+        p.ShowSidebarPanel(kPanelNone);
         p.ownedprovinces.RemoveAll();
         ClearDiplomaticLists();
         SetCountryAtIndex(kCountry + 1, nullptr);
@@ -311,10 +311,10 @@ TEST_F(PlayerTest, ButtonStatesFollowThePanelAndTheZoom) {
     }
     // Without a war against the player's diplomatic target the peace panel
     // hands over to the diplomacy panel as it opens.
-    p.ShowSidebarPanel(16);
+    p.ShowSidebarPanel(kPanelPeaceOffer);
     Tick(p);
     EXPECT_TRUE(Disabled(p, 40)) << "the diplomacy panel's own button";
-    p.ShowSidebarPanel(0);
+    p.ShowSidebarPanel(kPanelNone);
     Tick(p);
     for (std::int32_t id : peaceLocked) EXPECT_FALSE(Disabled(p, id)) << "button " << id;
 
@@ -325,7 +325,7 @@ TEST_F(PlayerTest, ButtonStatesFollowThePanelAndTheZoom) {
         Tick(p);
         // The trade panels give way to panel 0 for a player without a
         // centre of trade at home.
-        if ((panel == 4 || panel == 15) && p.GetShownSidebarPanel() == 0) continue;
+        if ((panel == 4 || panel == 15) && p.GetShownSidebarPanel() == kPanelNone) continue;
         EXPECT_TRUE(Disabled(p, button)) << "panel " << panel;
     }
 

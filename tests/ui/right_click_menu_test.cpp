@@ -175,7 +175,7 @@ TEST_F(RightClickMenuTest, TheDotsReminderComesTenDaysLater) {
     ASSERT_NE(reminder, nullptr);
     EXPECT_EQ(reminder->GetType(), _CKVEVT_REMINDER_);
     EXPECT_EQ(reminder->GetTarget(), player.GetID());
-    EXPECT_EQ(player.HandleEvent(reminder.get()), 3);
+    EXPECT_EQ(player.HandleEvent(reminder.get()), kEventTaken);
     EXPECT_EQ(shown->GetMode(), 0);
     EXPECT_TRUE(shown->GetMarks().empty());
     ScheduleGenericEventInTenDays(nullptr);  // no dots: nothing

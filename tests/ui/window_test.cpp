@@ -178,8 +178,8 @@ TEST_F(WindowTest, CloseAllDeletesEveryWindowWhoseChildrenDoNotTakeIt) {
     list.AddTail(keeper);
     list.AddTail(second);
     CKVGenericEvent closeAll(_CKVEVT_CLOSEALLWINDOWS_, kGlobalID);
-    EXPECT_EQ(second->HandleEvent(&closeAll), 1);
-    EXPECT_EQ(keeper->HandleEvent(&closeAll), 3);
+    EXPECT_EQ(second->HandleEvent(&closeAll), kEventRemoveAndDelete);
+    EXPECT_EQ(keeper->HandleEvent(&closeAll), kEventTaken);
     // Offered through the list until nothing more closes.
     while (list.GetTail() != nullptr && list.GetTail()->item != keeper) list.HandleEvent(&closeAll);
     EXPECT_EQ(list.GetCount(), 2);

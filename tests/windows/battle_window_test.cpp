@@ -226,9 +226,9 @@ TEST_F(BattleWindowTest, ALandBattleShowsItsPhaseSharesGaugeTroopsAndGround) {
     CKVLandUnit& holder = Army(*defender, home, 6000, 2000, 4);
     CKVCombat& battle = Fight(kCombatLand, home, {&besieger}, {&holder});
     ASSERT_EQ(besieger.battle, &battle);
-    EXPECT_EQ(ChooseSelectionPanel(&besieger), kLandBattlePanel);
+    EXPECT_EQ(ChooseSelectionPanel(&besieger), kPanelLandBattle);
 
-    auto& window = Panel<CLandBattleWindow>(kLandBattlePanel, {&besieger});
+    auto& window = Panel<CLandBattleWindow>(kPanelLandBattle, {&besieger});
     EXPECT_EQ(window.GetCombat(), &battle);
     EXPECT_STREQ(player.GetStatusTitle(), "HEAD_LAN");
     EXPECT_STREQ(player.GetStatusInfo(), GetProvince(home)->GetName());
@@ -270,14 +270,14 @@ TEST_F(BattleWindowTest, RollOversNameTheGaugeThePhaseAndTheTroopRowsOfArmiesAnd
     ASSERT_NE(sea, 0);
     CKVLandUnit& army = Army(*attacker, home, 6000, 2000, 4);
     Fight(kCombatLand, home, {&army}, {&Army(*defender, home, 3000)});
-    auto& land = Panel<CLandBattleWindow>(kLandBattlePanel, {&army});
+    auto& land = Panel<CLandBattleWindow>(kPanelLandBattle, {&army});
     land.Draw(0);
     const std::string ratio = "RATIO" + std::to_string(land.GetShown().gaugeFrame);
 
     CKVNavalUnit& fleet = Fleet(*attacker, sea, 10, 4, 6);
     CKVCombat& naval = Fight(kCombatNaval, sea, {&fleet}, {&Fleet(*defender, sea, 8, 2, 0)});
-    EXPECT_EQ(ChooseSelectionPanel(&fleet), kNavalBattlePanel);
-    auto& ships = Panel<CNavalBattleWindow>(kNavalBattlePanel, {&fleet});
+    EXPECT_EQ(ChooseSelectionPanel(&fleet), kPanelNavalBattle);
+    auto& ships = Panel<CNavalBattleWindow>(kPanelNavalBattle, {&fleet});
     ships.Draw(0);
     EXPECT_STREQ(player.GetStatusTitle(), "HEAD_NAV");
     EXPECT_EQ(ships.GetShown().troops[0][0], 10);
@@ -322,7 +322,7 @@ TEST_F(BattleWindowTest, ANavalBattleShowsEachSidesTotalStrengthBesideItsShips) 
     CKVNavalUnit& fleet = Fleet(*attacker, sea, 10, 4, 6);
     CKVNavalUnit& enemy = Fleet(*defender, sea, 8, 2, 0);
     CKVCombat& naval = Fight(kCombatNaval, sea, {&fleet}, {&enemy});
-    auto& ships = Panel<CNavalBattleWindow>(kNavalBattlePanel, {&fleet});
+    auto& ships = Panel<CNavalBattleWindow>(kPanelNavalBattle, {&fleet});
     ships.Draw(0);
     const float attackers = naval.GetSide(1).units.GetTotalStrength();
     const float defenders = naval.GetSide(0).units.GetTotalStrength();
@@ -334,7 +334,7 @@ TEST_F(BattleWindowTest, ANavalBattleShowsEachSidesTotalStrengthBesideItsShips) 
     // A land battle has no strength row.
     CKVLandUnit& army = Army(*attacker, home, 6000);
     Fight(kCombatLand, home, {&army}, {&Army(*defender, home, 3000)});
-    auto& land = Panel<CLandBattleWindow>(kLandBattlePanel, {&army});
+    auto& land = Panel<CLandBattleWindow>(kPanelLandBattle, {&army});
     land.Draw(0);
     EXPECT_EQ(land.GetShown().strength[0], 0);
     EXPECT_EQ(land.GetShown().strength[1], 0);
@@ -344,7 +344,7 @@ TEST_F(BattleWindowTest, TheMoraleBarsAndAFleetsStrengthStandInTheirSidesColumns
     ASSERT_NE(sea, 0);
     CKVNavalUnit& fleet = Fleet(*attacker, sea, 10, 4, 6);
     Fight(kCombatNaval, sea, {&fleet}, {&Fleet(*defender, sea, 8, 2, 0)});
-    auto& ships = Panel<CNavalBattleWindow>(kNavalBattlePanel, {&fleet});
+    auto& ships = Panel<CNavalBattleWindow>(kPanelNavalBattle, {&fleet});
     Screen(640, 480);
     ships.Draw(0);
     const auto morale = static_cast<std::uint16_t>(GetInterfaceColour(FindInterfaceColourIndex("iw_battle_morale")));
@@ -377,7 +377,7 @@ TEST_F(BattleWindowTest, TheAttritionPicturesTellTheLeadUnitsAttritionAndItsProv
     CKVLandUnit& army = Army(*attacker, home, 6000, 2000);
     CKVLandUnit& guard = Army(*defender, home, 3000);
     Fight(kCombatLand, home, {&army}, {&guard});
-    auto& land = Panel<CLandBattleWindow>(kLandBattlePanel, {&army});
+    auto& land = Panel<CLandBattleWindow>(kPanelLandBattle, {&army});
     land.Draw(0);
     struct Case {
         std::int32_t x, y;
@@ -397,7 +397,7 @@ TEST_F(BattleWindowTest, TheAttritionPicturesTellTheLeadUnitsAttritionAndItsProv
 TEST_F(BattleWindowTest, ARightClickOnTheMapIsTheRetreatOrderThePlayerHandles) {
     CKVLandUnit& army = Army(*attacker, home, 6000);
     Fight(kCombatLand, home, {&army}, {&Army(*defender, home, 6000)});
-    auto& window = Panel<CLandBattleWindow>(kLandBattlePanel, {&army});
+    auto& window = Panel<CLandBattleWindow>(kPanelLandBattle, {&army});
     // The attacker knows the land around the battle.
     std::int32_t neighbour = 0;
     GetProvince(home)->Discover(attacker->GetIndex());
@@ -460,28 +460,28 @@ TEST_F(BattleWindowTest, TheLastSelectedUnitLeavingTheBattleShowsTheArmyPanelAtT
     CKVLandUnit& army = Army(*attacker, home, 6000);
     CKVLandUnit& second = Army(*attacker, home, 3000);
     CKVCombat& battle = Fight(kCombatLand, home, {&army, &second}, {&Army(*defender, home, 9000)});
-    auto& window = Panel<CLandBattleWindow>(kLandBattlePanel, {&army, &second});
+    auto& window = Panel<CLandBattleWindow>(kPanelLandBattle, {&army, &second});
     Tick(window);
-    EXPECT_EQ(Shown(), kLandBattlePanel);
+    EXPECT_EQ(Shown(), kPanelLandBattle);
 
     // The second leaves: the panel still follows the first.
     battle.RemoveUnit(&second, 1);
     ASSERT_EQ(second.battle, nullptr);
     Tick(window);
-    EXPECT_EQ(Shown(), kLandBattlePanel);
+    EXPECT_EQ(Shown(), kPanelLandBattle);
     EXPECT_EQ(window.GetFollowedUnit(), &army);
     // Once the last one leaves the army panel comes back.
     battle.RemoveUnit(&army, 1);
     ASSERT_EQ(army.battle, nullptr);
     Tick(window);
-    EXPECT_EQ(Shown(), kArmyPanel);
+    EXPECT_EQ(Shown(), kPanelArmy);
 }
 
 TEST_F(BattleWindowTest, ABattleDeletedWhileItsPanelIsShownHandsBackWithoutReadingIt) {
     CKVLandUnit& army = Army(*attacker, home, 6000);
     CKVLandUnit& enemy = Army(*defender, home, 6000);
     CKVCombat& battle = Fight(kCombatLand, home, {&army}, {&enemy});
-    auto& window = Panel<CLandBattleWindow>(kLandBattlePanel, {&army});
+    auto& window = Panel<CLandBattleWindow>(kPanelLandBattle, {&army});
     window.Draw(0);
     const CKVID id = battle.GetID();
     EndFight(&battle);
@@ -491,10 +491,10 @@ TEST_F(BattleWindowTest, ABattleDeletedWhileItsPanelIsShownHandsBackWithoutReadi
     window.Draw(0);
     EXPECT_EQ(window.RollOverText(80, 20), nullptr);
     Tick(window);
-    EXPECT_EQ(Shown(), kArmyPanel);
+    EXPECT_EQ(Shown(), kPanelArmy);
 
     // A selected unit that is deleted too leaves an empty selection.
-    auto& again = Panel<CLandBattleWindow>(kLandBattlePanel, {&enemy});
+    auto& again = Panel<CLandBattleWindow>(kPanelLandBattle, {&enemy});
     // The game tells the player of a unit that goes.
     player.OnUnitRemoved(&enemy);
     std::erase_if(units, [&](const std::unique_ptr<CKVUnit>& unit) { return unit.get() == &enemy; });
@@ -509,20 +509,20 @@ TEST_F(BattleWindowTest, AUnitInAFullSiegeOrCoveringOneShowsTheSiegePanelNotTheB
     CKVLandUnit& army = Army(*attacker, home, 20000, 0, 20);
     CKVSiegeCombat& siege = Besiege({&army}, kCombatSiege);
     ASSERT_EQ(army.siege, &siege);
-    EXPECT_EQ(ChooseSelectionPanel(&army), kSiegePanel);
+    EXPECT_EQ(ChooseSelectionPanel(&army), kPanelSiege);
     siege.OnChangeMode(kCombatCover);
-    EXPECT_EQ(ChooseSelectionPanel(&army), kSiegePanel);
+    EXPECT_EQ(ChooseSelectionPanel(&army), kPanelSiege);
     // An assault is fought on the land battle panel.
     siege.OnChangeMode(kCombatAssault);
-    EXPECT_EQ(ChooseSelectionPanel(&army), kLandBattlePanel);
-    auto& assault = Panel<CLandBattleWindow>(kLandBattlePanel, {&army});
+    EXPECT_EQ(ChooseSelectionPanel(&army), kPanelLandBattle);
+    auto& assault = Panel<CLandBattleWindow>(kPanelLandBattle, {&army});
     EXPECT_EQ(assault.GetBackgroundPath(), "gfx\\map\\terrains\\crb\\special\\combatbg_assault.bmp");
 
     // Shown as a land battle while the siege is not in assault: the next
     // event moves on to the siege panel.
     siege.OnChangeMode(kCombatSiege);
     Tick(assault);
-    EXPECT_EQ(Shown(), kSiegePanel);
+    EXPECT_EQ(Shown(), kPanelSiege);
     auto* window = dynamic_cast<CSiegeWindow*>(player.GetSidebarPanels().GetShown());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetCombat(), &siege);
@@ -532,9 +532,9 @@ TEST_F(BattleWindowTest, AUnitInAFullSiegeOrCoveringOneShowsTheSiegePanelNotTheB
 TEST_F(BattleWindowTest, TheSiegePanelShowsTheLevelAndSetsItsButtonsByTheChecks) {
     CKVLandUnit& army = Army(*attacker, home, 20000, 0, 20);
     CKVSiegeCombat& siege = Besiege({&army}, kCombatSiege);
-    auto& window = Panel<CSiegeWindow>(kSiegePanel, {&army});
+    auto& window = Panel<CSiegeWindow>(kPanelSiege, {&army});
     Tick(window);
-    ASSERT_EQ(Shown(), kSiegePanel);
+    ASSERT_EQ(Shown(), kPanelSiege);
     window.Draw(0);
     EXPECT_EQ(window.GetShownLevelFrame(), CSiegeWindow::LevelFrame(siege.GetSiegeProgress()));
     EXPECT_EQ(window.IsBreachShown(), siege.GetCitySiegeValue() > 0);
@@ -565,14 +565,14 @@ TEST_F(BattleWindowTest, TheSiegeAndUnloadButtonsAnswerFromTheStartAndStandOnThe
     auto local = std::make_unique<CKVPlayer>();
     CInterfaceButtonSet* set = root->GetPlayerButtons();
     ASSERT_NE(set, nullptr);
-    auto* siegePanel = dynamic_cast<CSiegeWindow*>(local->GetSidebarPanels().Get(kSiegePanel));
+    auto* siegePanel = dynamic_cast<CSiegeWindow*>(local->GetSidebarPanels().Get(kPanelSiege));
     ASSERT_NE(siegePanel, nullptr);
     // Before any panel was shown the unit menu's assault, detachments and
     // unload reach the panels that answer them.
     const struct {
         std::int32_t button;
         std::int32_t panel;
-    } handlers[] = {{17, kSiegePanel}, {18, kSiegePanel}, {19, kSiegePanel}, {21, 8}};
+    } handlers[] = {{17, kPanelSiege}, {18, kPanelSiege}, {19, kPanelSiege}, {21, 8}};
     for (const auto& h : handlers) {
         ASSERT_NE(set->Get(h.button), nullptr) << h.button;
         EXPECT_EQ(set->Get(h.button)->handler,
@@ -586,8 +586,8 @@ TEST_F(BattleWindowTest, TheSiegeAndUnloadButtonsAnswerFromTheStartAndStandOnThe
     list.AddTail(&army);
     siegePanel->SetSelection(list);
     local->AddToSelection(&army);
-    local->GetSidebarPanels().Show(kSiegePanel, true);
-    ASSERT_EQ(local->GetSidebarPanels().GetShownNumber(), kSiegePanel);
+    local->GetSidebarPanels().Show(kPanelSiege, true);
+    ASSERT_EQ(local->GetSidebarPanels().GetShownNumber(), kPanelSiege);
     // The three stand side by side in a row of the panel.
     const Point panel = siegePanel->GetPosition();
     std::int32_t left = panel.x;
@@ -610,7 +610,7 @@ TEST_F(BattleWindowTest, TheSiegeAndUnloadButtonsAnswerFromTheStartAndStandOnThe
 TEST_F(BattleWindowTest, BesiegersWithoutInfantryMayNotAssaultAndAreToldWhy) {
     CKVLandUnit& guns = Army(*attacker, home, 0, 5000, 40);
     Besiege({&guns}, kCombatSiege);
-    auto& window = Panel<CSiegeWindow>(kSiegePanel, {&guns});
+    auto& window = Panel<CSiegeWindow>(kPanelSiege, {&guns});
     Tick(window);
     EXPECT_FALSE(window.MayAssault());
     EXPECT_EQ(window.GetAssaultHintText(), "ASSAULT_NOINF");
@@ -628,17 +628,17 @@ TEST_F(BattleWindowTest, ASiegeThatEndsOrUnitsThatPartShowTheSelectionPanel) {
         if (GetProvince(GetProvince(home)->GetNeighbour(k))->IsLand()) elsewhere = GetProvince(home)->GetNeighbour(k);
     ASSERT_NE(elsewhere, 0);
     CKVLandUnit& apart = Army(*attacker, elsewhere, 1000);
-    auto& window = Panel<CSiegeWindow>(kSiegePanel, {&army, &apart});
+    auto& window = Panel<CSiegeWindow>(kPanelSiege, {&army, &apart});
     Tick(window);
-    EXPECT_EQ(Shown(), kArmyPanel);
+    EXPECT_EQ(Shown(), kPanelArmy);
 
-    Panel<CSiegeWindow>(kSiegePanel, {&army});
+    Panel<CSiegeWindow>(kPanelSiege, {&army});
     Tick(window);
-    EXPECT_EQ(Shown(), kSiegePanel);
+    EXPECT_EQ(Shown(), kPanelSiege);
     // The siege goes: its city is no longer besieged.
     EndFight(&siege);
     Tick(window);
-    EXPECT_EQ(Shown(), kArmyPanel);
+    EXPECT_EQ(Shown(), kPanelArmy);
 }
 
 }  // namespace

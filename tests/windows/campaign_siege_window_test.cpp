@@ -54,19 +54,19 @@ TEST_F(CampaignSiegeWindowTest, TheCampaignsSiegeShowsOnTheSiegePanelOfItsArmy) 
     ASSERT_NE(army->siege, nullptr) << "the army besieges from the first day";
     CKVSiegeCombat* siege = army->siege->AsSiegeCombat();
     ASSERT_NE(siege, nullptr);
-    EXPECT_EQ(ChooseSelectionPanel(army), kSiegePanel);
+    EXPECT_EQ(ChooseSelectionPanel(army), kPanelSiege);
 
     owner = std::make_unique<CKVPlayer>();
     CKVPlayer& player = *owner;
-    auto* window = dynamic_cast<CSiegeWindow*>(player.GetSidebarPanels().Get(kSiegePanel));
+    auto* window = dynamic_cast<CSiegeWindow*>(player.GetSidebarPanels().Get(kPanelSiege));
     ASSERT_NE(window, nullptr);
     CKVUnitList list;
     list.AddTail(army);
     window->SetSelection(list);
     player.AddToSelection(army);
-    player.GetSidebarPanels().Show(kSiegePanel, true);
+    player.GetSidebarPanels().Show(kPanelSiege, true);
     Tick(*window);
-    ASSERT_EQ(player.GetSidebarPanels().GetShownNumber(), kSiegePanel);
+    ASSERT_EQ(player.GetSidebarPanels().GetShownNumber(), kPanelSiege);
     EXPECT_EQ(window->GetCombat(), army->siege);
     EXPECT_STREQ(player.GetStatusTitle(), "HEAD_SIE");
     const std::uint64_t before = [&] {

@@ -24,6 +24,7 @@
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
+#include "country/diplomatic_actions.h"
 #include "country/event_kinds_diplomacy.h"
 #include "game/alliance.h"
 #include "game/diplomatic_lists.h"
@@ -76,7 +77,7 @@ protected:
         SetCurrentDate(GameDate{});
     }
 
-    CDiplomacyWindow& Window() { return *dynamic_cast<CDiplomacyWindow*>(player->GetSidebarPanels().Get(2)); }
+    CDiplomacyWindow& Window() { return *dynamic_cast<CDiplomacyWindow*>(player->GetSidebarPanels().Get(kPanelDiplomacy)); }
 
     // The panel opened with the country's capital selected (its own
     // province for the player).
@@ -84,7 +85,7 @@ protected:
         CDiplomacyWindow& window = Window();
         window.GetRadio().SetSelected(view);
         if (country != nullptr) CGameMapBase::SelectMapProvince(country->capital);
-        player->ShowSidebarPanel(2);
+        player->ShowSidebarPanel(kPanelDiplomacy);
         return window;
     }
 
@@ -246,20 +247,20 @@ TEST_F(DiplomacyWindowTest, AFailingCheckGreysTheLineAndItsClickSendsNothing) {
     ASSERT_NE(target, nullptr);
     player->diplomats = 0.0f;
     CDiplomacyWindow& window = OpenOn(target);
-    const CDiplomaticAction* gift = window.GetActionMenu()->FindLine(18);
+    const CDiplomaticAction* gift = window.GetActionMenu()->FindLine(kDipStateGift);
     ASSERT_NE(gift, nullptr);
     EXPECT_FALSE(gift->IsEnabled());
     test::ResetServerRequests();
-    ClickLine(window, 18);
+    ClickLine(window, kDipStateGift);
     EXPECT_FALSE(IsWaiting(_CKVEVT_REQ_RELATION_));
 }
 
 TEST_F(DiplomacyWindowTest, AStateGiftAsksTheServerForItsPriceAndTheMenuStays) {
     ASSERT_NE(target, nullptr);
     CDiplomacyWindow& window = OpenOn(target);
-    ASSERT_TRUE(window.GetActionMenu()->FindLine(18)->IsEnabled());
+    ASSERT_TRUE(window.GetActionMenu()->FindLine(kDipStateGift)->IsEnabled());
     test::ResetServerRequests();
-    ClickLine(window, 18);
+    ClickLine(window, kDipStateGift);
     bool found = false;
     GetScheduler().RunReadyEvents();
     for (const test::ServerRequest& request : test::GetServerRequests()) {
@@ -276,15 +277,15 @@ TEST_F(DiplomacyWindowTest, AStateGiftAsksTheServerForItsPriceAndTheMenuStays) {
     EXPECT_TRUE(found);
     EXPECT_EQ(window.GetTarget(), target);
     EXPECT_NE(window.GetActionMenu(), nullptr);
-    EXPECT_EQ(player->GetShownSidebarPanel(), 2);
+    EXPECT_EQ(player->GetShownSidebarPanel(), kPanelDiplomacy);
 }
 
 TEST_F(DiplomacyWindowTest, WarAsksFirstAndOKDeclaresItWhileCancelSendsNothing) {
     ASSERT_NE(target, nullptr);
     CDiplomacyWindow& window = OpenOn(target, CDiplomacyWindow::kAllianceView);
-    ASSERT_TRUE(window.IsActionEnabled(6, target));
+    ASSERT_TRUE(window.IsActionEnabled(kDipDeclareWar, target));
     test::ResetServerRequests();
-    ClickLine(window, 6);
+    ClickLine(window, kDipDeclareWar);
     ASSERT_EQ(window.GetMode(), CDiplomacyWindow::kConfirming);
     EXPECT_EQ(window.GetPendingAction(), 6);
     EXPECT_TRUE(Waiting().empty()) << "nothing is sent before OK";
@@ -292,7 +293,7 @@ TEST_F(DiplomacyWindowTest, WarAsksFirstAndOKDeclaresItWhileCancelSendsNothing) 
     EXPECT_EQ(window.GetMode(), CDiplomacyWindow::kNormal);
     EXPECT_TRUE(Waiting().empty());
 
-    ClickLine(window, 6);
+    ClickLine(window, kDipDeclareWar);
     ASSERT_EQ(window.GetMode(), CDiplomacyWindow::kConfirming);
     Press(window, window.GetOK());
     EXPECT_TRUE(IsWaiting(_CKVEVT_REQ_SETUP_WAR_));
@@ -308,17 +309,17 @@ TEST_F(DiplomacyWindowTest, WarCostsStabilityForEachTermAndACasusBelliAloneCosts
     player->wardates[target->GetIndex()] = GetCurrentDate();
     Record(player, target).SetValue(160.0f);
     ASSERT_TRUE(player->IsCoreligionist(target->GetIndex()));
-    EXPECT_EQ(window.WarStabilityCost(target->GetIndex()), 2 + 1 + 1 + 5 + 2);
-    window.RunAction(6, target);
+    EXPECT_EQ(player->GetWarStabilityCost(target->GetIndex()), 2 + 1 + 1 + 5 + 2);
+    window.RunAction(kDipDeclareWar, target);
     ASSERT_EQ(window.GetMode(), CDiplomacyWindow::kConfirming);
     const std::string text = Joined(window.GetConfirmText());
     for (const char* key : {"AWDW1", "AWDWLS", "AWDWNOCB", "AWDWDYNASTIC", "AWDWRELIGION", "AWDWTRUCE", "AWDWVGOODREL"})
         EXPECT_NE(text.find(key), std::string::npos) << key << " in " << text;
     for (const char* key : {"AWDWMA", "AWDWVA", "AWDWGOODREL"}) EXPECT_EQ(text.find(key), std::string::npos) << key;
     SetText("AWDWLS", "costs %d");
-    window.RunAction(14, target);  // nothing
+    window.RunAction(kDipNothing, target);  // nothing
     Press(window, window.GetCancel());
-    window.RunAction(6, target);
+    window.RunAction(kDipDeclareWar, target);
     EXPECT_NE(Joined(window.GetConfirmText()).find("costs 11"), std::string::npos);
     Press(window, window.GetCancel());
 
@@ -331,8 +332,8 @@ TEST_F(DiplomacyWindowTest, WarCostsStabilityForEachTermAndACasusBelliAloneCosts
     AddCasusBelli(player, target);
     ASSERT_TRUE(player->GetDiplomacy()->HasCasusBelli(target->GetIndex()));
     if (player->IsCoreligionist(target->GetIndex())) GTEST_SKIP() << "one religion only";
-    EXPECT_EQ(window.WarStabilityCost(target->GetIndex()), 0);
-    window.RunAction(6, target);
+    EXPECT_EQ(player->GetWarStabilityCost(target->GetIndex()), 0);
+    window.RunAction(kDipDeclareWar, target);
     EXPECT_EQ(ListTexts(window.GetConfirmText()).size(), 1u) << Joined(window.GetConfirmText());
 }
 
@@ -353,7 +354,7 @@ TEST_F(DiplomacyWindowTest, AllianceActionsStoreTheirAllianceAndNoneMeansNothing
         EXPECT_EQ(window.GetStoredAlliance(), ours->GetIdentity()) << code;
         Press(window, window.GetCancel());
     }
-    window.RunAction(10, target);
+    window.RunAction(kDipJoinAlliance, target);
     ASSERT_EQ(window.GetMode(), CDiplomacyWindow::kConfirming);
     EXPECT_EQ(window.GetStoredAlliance(), theirs->GetIdentity());
     // OK is disabled for a join while we are in a military alliance.
@@ -368,7 +369,7 @@ TEST_F(DiplomacyWindowTest, LeavingAnAllianceAsksTheServerAndBlocksDiplomatsForA
     AddAlliance(kAllianceMilitary, {target->GetIndex(), player->GetIndex(), second->GetIndex()});
     CDiplomacyWindow& window = OpenOn(target, CDiplomacyWindow::kAllianceView);
     test::ResetServerRequests();
-    window.RunAction(12, target);
+    window.RunAction(kDipLeaveAlliance, target);
     ASSERT_EQ(window.GetMode(), CDiplomacyWindow::kConfirming);
     Press(window, window.GetOK());
     EXPECT_TRUE(IsWaiting(_CKVEVT_REQ_LEAVE_ALLIANCE_));
@@ -383,7 +384,7 @@ TEST_F(DiplomacyWindowTest, AnAllianceOrTargetGoneBetweenTwoEventsSendsNothing) 
     ASSERT_NE(second, nullptr);
     CKVAlliance* ours = AddAlliance(kAllianceMilitary, {player->GetIndex(), second->GetIndex()});
     CDiplomacyWindow& window = OpenOn(target, CDiplomacyWindow::kAllianceView);
-    window.RunAction(11, target);
+    window.RunAction(kDipBanFromAlliance, target);
     ASSERT_EQ(window.GetMode(), CDiplomacyWindow::kConfirming);
     GetAllianceList().Remove(ours);
     delete ours;
@@ -407,7 +408,7 @@ TEST_F(DiplomacyWindowTest, AnnexationClearsTheTargetAndSelectsOurCapitalPeaceAn
     CDiplomacyWindow& window = OpenOn(target, CDiplomacyWindow::kAllianceView);
     const std::int32_t capital = player->capital;
     test::ResetServerRequests();
-    window.RunAction(5, target);
+    window.RunAction(kDipAnnex, target);
     EXPECT_TRUE(IsWaiting(_CKVEVT_REQ_OFFER_ANNEXATION_));
     EXPECT_EQ(CGameMapBase::GetSelectedProvince(), capital);
     EXPECT_EQ(player->capital, capital);
@@ -416,13 +417,13 @@ TEST_F(DiplomacyWindowTest, AnnexationClearsTheTargetAndSelectsOurCapitalPeaceAn
 
     WarOn(target);
     OpenOn(target, CDiplomacyWindow::kAllianceView);
-    window.RunAction(7, target);
-    EXPECT_EQ(player->GetShownSidebarPanel(), 16);
+    window.RunAction(kDipOfferPeace, target);
+    EXPECT_EQ(player->GetShownSidebarPanel(), kPanelPeaceOffer);
     ClearDiplomaticLists();
     CKVDiplomacy::RecomputeAllFlags();
     OpenOn(target, CDiplomacyWindow::kAllianceView);
-    window.RunAction(17, target);
-    EXPECT_EQ(player->GetShownSidebarPanel(), 19);
+    window.RunAction(kDipOfferLoan, target);
+    EXPECT_EQ(player->GetShownSidebarPanel(), kPanelLoans);
 }
 
 TEST_F(DiplomacyWindowTest, PickingOurOwnProvinceClearsTheTargetAndOpeningOnItChoosesNone) {
@@ -464,7 +465,7 @@ TEST_F(DiplomacyWindowTest, ShortcutButtonsRunTheirActionOnTheNextEvent) {
             EXPECT_EQ(window.GetMode(), CDiplomacyWindow::kConfirming);
         }
         if (shortcut.code == 7) {
-            EXPECT_EQ(player->GetShownSidebarPanel(), 16);
+            EXPECT_EQ(player->GetShownSidebarPanel(), kPanelPeaceOffer);
             ClearDiplomaticLists();
             CKVDiplomacy::RecomputeAllFlags();
         }
@@ -564,7 +565,7 @@ TEST_F(DiplomacyWindowTest, ThePointOverTheActionMenuIsOverTheInterface) {
     window.PickCountry(target);
     ASSERT_NE(window.GetActionMenu(), nullptr);
     EXPECT_TRUE(player->IsPointOverInterface(x, y));
-    player->ShowSidebarPanel(0);
+    player->ShowSidebarPanel(kPanelNone);
     EXPECT_FALSE(player->IsPointOverInterface(x, y)) << "hidden, the menu is gone";
 }
 
@@ -800,7 +801,7 @@ TEST_F(DiplomacyWindowTest, EachStateDrawsItsPartsOnTheScreen) {
     Screen(800, 600);
     window.Draw(0);
     EXPECT_GT(lit(window.GetActionMenu()->x, window.GetActionMenu()->y, CDiplomacyWindow::kMenuWidth, 60), 0);
-    window.RunAction(6, target);
+    window.RunAction(kDipDeclareWar, target);
     ASSERT_EQ(window.GetMode(), CDiplomacyWindow::kConfirming);
     Screen(800, 600);
     window.Draw(0);

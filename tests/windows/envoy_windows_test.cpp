@@ -163,7 +163,7 @@ TEST_F(EnvoyWindowsTest, ShowingClearsTheTargetAndHoldsTheColonisationModeUntilL
         EXPECT_EQ(player->GetMapModeDepth(), depth + 1);
         Panels().Show(c.panel, true);
         EXPECT_EQ(player->GetMapModeDepth(), depth + 1) << "showing again saves once";
-        Panels().Show(0, true);
+        Panels().Show(kPanelNone, true);
         EXPECT_EQ(GetCurrentMapMode(), 1);
         EXPECT_EQ(player->GetMapModeDepth(), depth);
     }
@@ -271,7 +271,7 @@ TEST_F(EnvoyWindowsTest, SendColonistSendsAndHandsOverToPanelZero) {
     const float colonists = player->colonists;
     const Point at{send.GetPosition().x + send.GetFrameWidth() / 2, send.GetPosition().y + send.GetHeight() / 2};
     Click(Colonist(), at.x, at.y);
-    EXPECT_EQ(player->GetShownSidebarPanel(), 0);
+    EXPECT_EQ(player->GetShownSidebarPanel(), kPanelNone);
     EXPECT_LT(player->colonists, colonists) << "the colonist left its pool";
 }
 

@@ -35,7 +35,7 @@ TEST_F(EveryPanelTest, ShowingAndLeavingEveryPanelChangesNoStateAndLeavesNoMapMo
         player->ShowSidebarPanel(panel);
         Tick(*player);
         if (CInformationWindow* shown = player->GetSidebarPanels().GetShown()) shown->Draw(0);
-        player->ShowSidebarPanel(0);
+        player->ShowSidebarPanel(kPanelNone);
         // Leaving a panel may send what it shows unchanged (a slider's
         // share): those requests are carried out like any other.
         GetScheduler().RunReadyEvents();

@@ -168,22 +168,22 @@ TEST_F(InformationWindowTest, ThePanelTableShowsOnePanelAtATimeWithUnitPanelsFal
     CSidebarPanels& panels = player.GetSidebarPanels();
     SetText("HEAD_SIE", "Siege");
     for (std::int32_t n = 0; n < CSidebarPanels::kPanelCount; ++n) EXPECT_NE(panels.Get(n), nullptr) << n;
-    EXPECT_NE(dynamic_cast<CCountryWindow*>(panels.Get(21)), nullptr);
-    EXPECT_NE(dynamic_cast<CVassalWindow*>(panels.Get(27)), nullptr);
+    EXPECT_NE(dynamic_cast<CCountryWindow*>(panels.Get(kPanelCountry)), nullptr);
+    EXPECT_NE(dynamic_cast<CVassalWindow*>(panels.Get(kPanelVassal)), nullptr);
 
     panels.Show(3, false);
-    EXPECT_EQ(panels.GetShownNumber(), 0) << "no unit selected: the empty panel";
+    EXPECT_EQ(panels.GetShownNumber(), kPanelNone) << "no unit selected: the empty panel";
     panels.Show(6, false);
-    EXPECT_EQ(panels.GetShownNumber(), 6) << "the siege panel shows without units";
+    EXPECT_EQ(panels.GetShownNumber(), kPanelSiege) << "the siege panel shows without units";
     EXPECT_STREQ(player.GetStatusTitle(), "Siege");
     EXPECT_EQ(panels.GetShown()->GetPosition().x, 0);
     EXPECT_EQ(panels.GetShown()->GetPosition().y, 103);
     panels.Show(8, true);
-    EXPECT_EQ(panels.GetShownNumber(), 8);
+    EXPECT_EQ(panels.GetShownNumber(), kPanelNavy);
     EXPECT_EQ(panels.GetPreviousNumber(), 6);
     panels.Show(28, true);
     panels.Show(-1, true);
-    EXPECT_EQ(panels.GetShownNumber(), 8) << "a number outside the table is refused";
+    EXPECT_EQ(panels.GetShownNumber(), kPanelNavy) << "a number outside the table is refused";
 }
 
 }  // namespace

@@ -256,7 +256,7 @@ TEST_F(MoneyWindowsTest, TheOfferGoesToTheCountryOnViewAndCostsTheAmountAndADipl
     GetScheduler().RunReadyEvents();
     EXPECT_FLOAT_EQ(player->treasury, 900.0f);
     EXPECT_FLOAT_EQ(player->diplomats, 1.0f);
-    EXPECT_EQ(player->GetShownSidebarPanel(), 2) << "back to the diplomacy panel";
+    EXPECT_EQ(player->GetShownSidebarPanel(), kPanelDiplomacy) << "back to the diplomacy panel";
 }
 
 // ---- The land and naval panels ------------------------------------------------------
@@ -320,9 +320,9 @@ TEST_F(MoneyWindowsTest, TheCostFollowsTheSliderAndHidingSendsBothMaintenances) 
 
     test::ResetServerRequests();
     land.GetSlider().SetValue(0.6f);
-    player->ShowSidebarPanel(0);
+    player->ShowSidebarPanel(kPanelNone);
     Show<CNavalMilitaryWindow>(23);
-    player->ShowSidebarPanel(0);  // the naval panel hidden untouched
+    player->ShowSidebarPanel(kPanelNone);  // the naval panel hidden untouched
     std::vector<CKVMaintenanceEventData> sent;
     for (const test::ServerRequest& request : Requests())
         if (request.type == _CKVEVT_REQUEST_SET_MAINTENANCE_) sent.push_back(Read<CKVMaintenanceEventData>(request));
@@ -427,7 +427,7 @@ TEST_F(MoneyPanelButtonsTest, EachPanelsButtonOpensItAndIsDisabledWhileItIsShown
         GetScheduler().RunReadyEvents();
         EXPECT_TRUE(test::GetServerRequests().empty());
     }
-    player->ShowSidebarPanel(0);
+    player->ShowSidebarPanel(kPanelNone);
     Tick(*player);
     for (const auto& c : kCases) EXPECT_EQ(Button(c.button).disabled, 0) << "button " << c.button;
 }
@@ -444,7 +444,7 @@ TEST_F(MoneyPanelButtonsTest, TheLoanIsOfferedByItsInterfaceButton) {
     player->treasury = 1000.0f;
     player->diplomats = 2.0f;
     player->SetCountryOnView(borrower);
-    player->ShowSidebarPanel(19);
+    player->ShowSidebarPanel(kPanelLoans);
     Tick(*player);
     CKVInterfaceBaseBtn& offer = Button(CLoansWindow::kOfferButton);
     ASSERT_EQ(offer.disabled, 0);
@@ -452,7 +452,7 @@ TEST_F(MoneyPanelButtonsTest, TheLoanIsOfferedByItsInterfaceButton) {
     GetScheduler().RunReadyEvents();
     EXPECT_FLOAT_EQ(player->treasury, 900.0f);
     EXPECT_FLOAT_EQ(player->diplomats, 1.0f);
-    EXPECT_EQ(player->GetShownSidebarPanel(), 2);
+    EXPECT_EQ(player->GetShownSidebarPanel(), kPanelDiplomacy);
 }
 
 // A foreign province's right-click menu offers a loan to its owner: the
@@ -496,7 +496,7 @@ TEST_F(MoneyPanelButtonsTest, TheRightClickMenusLoanLineOpensTheLoansPanelForThe
     ASSERT_NE(loan, nullptr);
     ASSERT_TRUE(loan->enabled);
     ClickThroughRoot(menu->x + 20, top + 6);
-    ASSERT_EQ(player->GetShownSidebarPanel(), 19);
+    ASSERT_EQ(player->GetShownSidebarPanel(), kPanelLoans);
     EXPECT_EQ(player->GetCountryOnView(), owner);
     // The chosen menu leaves the screen and closes at the next move of
     // the mouse.
@@ -512,5 +512,5 @@ TEST_F(MoneyPanelButtonsTest, TheRightClickMenusLoanLineOpensTheLoansPanelForThe
     GetScheduler().RunReadyEvents();
     EXPECT_FLOAT_EQ(player->treasury, 900.0f);
     EXPECT_FLOAT_EQ(player->diplomats, 1.0f);
-    EXPECT_EQ(player->GetShownSidebarPanel(), 0) << "opened from the menu, the offer leaves the side bar empty";
+    EXPECT_EQ(player->GetShownSidebarPanel(), kPanelNone) << "opened from the menu, the offer leaves the side bar empty";
 }

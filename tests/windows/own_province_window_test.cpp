@@ -48,7 +48,7 @@ protected:
             branch->SetLevel(branch->GetMaxLevel());
     }
 
-    CProvinceWindow& Window() { return *dynamic_cast<CProvinceWindow*>(Panels().Get(9)); }
+    CProvinceWindow& Window() { return *dynamic_cast<CProvinceWindow*>(Panels().Get(kPanelOwnProvince)); }
     CKVInterfaceBaseBtn& Button(std::int32_t id) { return *buttons.Get(id); }
 
     // An own, controlled city that is no colony, with nothing being built
@@ -102,9 +102,9 @@ protected:
 };
 
 TEST_F(OwnProvinceWindowTest, ThePanelTableHoldsTheWindowAndItBorrowsTheEightBuildingButtons) {
-    ASSERT_NE(dynamic_cast<CProvinceWindow*>(Panels().Get(9)), nullptr);
+    ASSERT_NE(dynamic_cast<CProvinceWindow*>(Panels().Get(kPanelOwnProvince)), nullptr);
     ShowOwnCity();
-    EXPECT_EQ(Panels().GetShownNumber(), 9);
+    EXPECT_EQ(Panels().GetShownNumber(), kPanelOwnProvince);
     for (std::int32_t id : CProvinceWindow::kBorrowed) {
         ASSERT_NE(buttons.Get(id), nullptr) << id;
         EXPECT_EQ(buttons.Get(id)->handler, &Window()) << id;
@@ -140,8 +140,8 @@ TEST_F(OwnProvinceWindowTest, ARiverABesiegedCityAndAnotherCountrysProvinceHandO
         std::unique_ptr<Besieged> siege;
         if (c.besiege) siege = std::make_unique<Besieged>(*GetProvince(c.province)->GetCity(), other);
         Select(c.province);
-        Panels().Show(9, true);
-        ASSERT_EQ(Panels().GetShownNumber(), 9);
+        Panels().Show(kPanelOwnProvince, true);
+        ASSERT_EQ(Panels().GetShownNumber(), kPanelOwnProvince);
         const int answer = Tick(Window());
         EXPECT_EQ(Panels().GetShownNumber(), c.panel) << c.province;
         if (c.panel != 9) {
@@ -181,7 +181,7 @@ TEST_F(OwnProvinceWindowTest, AColonyHidesItsBuildingsAndATradingPostShowsOnlyIt
         const Point middle = MiddleOfEntry(own, id);
         Click(Window(), middle.x, middle.y);
         EXPECT_EQ(player->GetConfirmDialog(), nullptr) << id;
-        EXPECT_EQ(Panels().GetShownNumber(), 9) << id;
+        EXPECT_EQ(Panels().GetShownNumber(), kPanelOwnProvince) << id;
     }
     EXPECT_TRUE(Window().IsCityPictureButtonShown(22));
     city.SetPopulation(population);
@@ -210,7 +210,7 @@ TEST_F(OwnProvinceWindowTest, AColonyHidesItsBuildingsAndATradingPostShowsOnlyIt
     EXPECT_EQ(Window().GetDrawnHouses(), 0) << "house pieces show trees";
     // Its button leads to the province window.
     Window().OnButton(63);
-    EXPECT_EQ(Panels().GetShownNumber(), 10);
+    EXPECT_EQ(Panels().GetShownNumber(), kPanelProvince);
 }
 
 TEST_F(OwnProvinceWindowTest, TheBuildButtonsFollowWhatStandsWhatIsBuiltAndWhatThePlayerCanAfford) {
@@ -392,7 +392,7 @@ TEST_F(OwnProvinceWindowTest, EachBuildingAsksItsQuestionAndYesSendsItsRequest) 
         EXPECT_EQ(dialog->GetKind(), c.kind);
         EXPECT_EQ(dialog->GetValue(), own);
         EXPECT_EQ(std::string(GetConfirmQuestion()), c.question);
-        EXPECT_EQ(Panels().GetShownNumber(), 9);
+        EXPECT_EQ(Panels().GetShownNumber(), kPanelOwnProvince);
         if (c.improvement < 0) continue;
         player->CarryOutConfirmedAction(dialog->GetValue(), dialog->GetKind());
         const auto requests = ImprovementRequests();
@@ -406,7 +406,7 @@ TEST_F(OwnProvinceWindowTest, TheManufactoryMenuAsksForAKindTheCountryCanBuildAn
     SetText("CONFIRMMAN", "%s %d %d");
     Window().OnButton(CProvinceWindow::kBuildManufactory);
     ASSERT_TRUE(Window().IsMenuOpen());
-    EXPECT_EQ(Panels().GetShownNumber(), 9);
+    EXPECT_EQ(Panels().GetShownNumber(), kPanelOwnProvince);
 
     // The cancel button closes it.
     Tick(Window());
@@ -543,14 +543,14 @@ TEST_F(OwnProvinceWindowTest, BarracksPortChurchDoubleClickAndGoodsOpenTheirPane
     const Point at = Window().GetPosition();
     if (player->CanAffordArmy(0, 0, 0) && player->GetRecruitableMen(own) >= 0 && player->GetRecruitableArtillery(own) >= 0) {
         EXPECT_EQ(Offer(Window(), _CKVEVT_MOUSELBDOUBLECLICK_, at.x + 100, at.y + 300), 3);
-        EXPECT_EQ(Panels().GetShownNumber(), 11);
+        EXPECT_EQ(Panels().GetShownNumber(), kPanelBuyArmy);
     }
     // A release on the goods icon.
     Show(own, 9);
     Window().Draw(0);
     const Point goods = Middle(Window().GetGoodsIcon());
     EXPECT_EQ(Offer(Window(), _CKVEVT_MOUSELBUP_, goods.x, goods.y), 3);
-    EXPECT_EQ(Panels().GetShownNumber(), 17);
+    EXPECT_EQ(Panels().GetShownNumber(), kPanelGoods);
 }
 
 // ---- Roll-overs --------------------------------------------------------------------------

@@ -67,7 +67,7 @@ public:
         GetScheduler().Clear();
     }
     ~PeaceOfferWindowTest() override {
-        player->GetSidebarPanels().Show(0, false);
+        player->GetSidebarPanels().Show(kPanelNone, false);
         GetScheduler().Clear();
         ResetEventRoutes();
         ClearDiplomaticLists();
@@ -87,8 +87,8 @@ public:
     }
     CPeaceOfferWindow& Open() {
         player->SetDiplomaticTarget(enemy->GetIndex());
-        player->ShowSidebarPanel(16);
-        return *dynamic_cast<CPeaceOfferWindow*>(player->GetSidebarPanels().Get(16));
+        player->ShowSidebarPanel(kPanelPeaceOffer);
+        return *dynamic_cast<CPeaceOfferWindow*>(player->GetSidebarPanels().Get(kPanelPeaceOffer));
     }
     // A province of the enemy other than its capital.
     CProvince* EnemyProvince(int which) {
@@ -144,12 +144,12 @@ TEST_F(PeaceOfferWindowTest, OpensOnTheChoicePageWithWholeSidesAndLeavesWhenTheW
     ASSERT_NE(enemy, nullptr);
     CKVWar* war = AddWar({player->GetIndex()}, {enemy->GetIndex(), ally->GetIndex()});
     CPeaceOfferWindow& window = Open();
-    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), 16);
+    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), kPanelPeaceOffer);
     EXPECT_EQ(window.GetPage(), CPeaceOfferWindow::kChoicePage);
     EXPECT_EQ(window.GetPlayerParty(), 0) << "the whole side";
     EXPECT_EQ(window.GetEnemyParty(), 0);
     Tick(window);
-    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), 16) << "at war it stays open";
+    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), kPanelPeaceOffer) << "at war it stays open";
 
     // A country that does not lead its side speaks only for itself.
     war->Defenders()->members.RemoveAll();
@@ -166,7 +166,7 @@ TEST_F(PeaceOfferWindowTest, OpensOnTheChoicePageWithWholeSidesAndLeavesWhenTheW
     delete war;
     CKVDiplomacy::RecomputeAllFlags();
     Tick(window);
-    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), 2);
+    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), kPanelDiplomacy);
 }
 
 TEST_F(PeaceOfferWindowTest, TheProvinceListNamesReceiversAndPrices) {
@@ -281,7 +281,7 @@ TEST_F(PeaceOfferWindowTest, NoTributeSendsAWhitePeaceToTheSidesLeaderAndLeaves)
     EXPECT_EQ(sent.demanding, 0);
     EXPECT_EQ(sent.vassal + sent.access + sent.religion + sent.annexation, 0);
     EXPECT_TRUE(sent.entries.empty());
-    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), 2);
+    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), kPanelDiplomacy);
 }
 
 TEST_F(PeaceOfferWindowTest, TheTermsBoxesOpenByTheMarginAndAnOfferHasNone) {
@@ -309,7 +309,7 @@ TEST_F(PeaceOfferWindowTest, TheTermsBoxesOpenByTheMarginAndAnOfferHasNone) {
     EXPECT_NE(window.GetSend().disabled, 0);
 
     window.PressCancel();
-    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), 2) << "Cancel on the terms page leaves";
+    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), kPanelDiplomacy) << "Cancel on the terms page leaves";
     window.SetPosition(0, 103);
     window.Refresh();
     window.ChooseOffer();
@@ -470,7 +470,7 @@ TEST_F(PeaceOfferWindowTest, AWhollyBeatenEnemyOpensOnTheAnnexationPageWhoseButt
     // Cancel goes back to the choice page; a new showing is on page 2 again.
     window.PressCancel();
     EXPECT_EQ(window.GetPage(), CPeaceOfferWindow::kChoicePage);
-    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), 16);
+    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), kPanelPeaceOffer);
     Open();
     ASSERT_EQ(window.GetPage(), CPeaceOfferWindow::kAnnexationPage);
 
@@ -487,7 +487,7 @@ TEST_F(PeaceOfferWindowTest, AWhollyBeatenEnemyOpensOnTheAnnexationPageWhoseButt
     ASSERT_EQ(server.offers.size(), 1u);
     EXPECT_EQ(server.offers[0].annexation, 1);
     EXPECT_EQ(server.offers[0].demanding, 1);
-    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), 2);
+    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), kPanelDiplomacy);
 
     // Short of a whole victory the panel opens on the choice page.
     for (CProvince* p : held) p->SetController(enemy);

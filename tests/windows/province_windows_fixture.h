@@ -40,8 +40,8 @@ protected:
     }
 
     CSidebarPanels& Panels() { return player->GetSidebarPanels(); }
-    CHProvinceWindow& ProvinceWindow() { return *dynamic_cast<CHProvinceWindow*>(Panels().Get(10)); }
-    CSeaWindow& SeaWindow() { return *dynamic_cast<CSeaWindow*>(Panels().Get(1)); }
+    CHProvinceWindow& ProvinceWindow() { return *dynamic_cast<CHProvinceWindow*>(Panels().Get(kPanelProvince)); }
+    CSeaWindow& SeaWindow() { return *dynamic_cast<CSeaWindow*>(Panels().Get(kPanelSea)); }
 
     // Selects the province and shows the panel, as a click on the map does.
     static void Select(std::int32_t province) {

@@ -40,9 +40,9 @@ namespace {
 
 TEST_F(ProvinceWindowsTest, TheSampleGameHasALocalPlayerWithBothWindowsInItsPanelTable) {
     ASSERT_NE(player, nullptr);
-    EXPECT_NE(dynamic_cast<CHProvinceWindow*>(Panels().Get(10)), nullptr);
-    EXPECT_NE(dynamic_cast<CSeaWindow*>(Panels().Get(1)), nullptr);
-    EXPECT_NE(dynamic_cast<CProvinceWindow*>(Panels().Get(9)), nullptr);
+    EXPECT_NE(dynamic_cast<CHProvinceWindow*>(Panels().Get(kPanelProvince)), nullptr);
+    EXPECT_NE(dynamic_cast<CSeaWindow*>(Panels().Get(kPanelSea)), nullptr);
+    EXPECT_NE(dynamic_cast<CProvinceWindow*>(Panels().Get(kPanelOwnProvince)), nullptr);
 }
 
 // ---- What the province window paints --------------------------------------------
@@ -65,7 +65,7 @@ TEST_F(ProvinceWindowsTest, ACityShowsEveryLineAndProvinceWithoutSettlementOnlyT
     };
     for (const Case& c : {Case{city, true}, Case{bare, false}}) {
         Show(c.province, 10);
-        EXPECT_EQ(Panels().GetShownNumber(), 10);
+        EXPECT_EQ(Panels().GetShownNumber(), kPanelProvince);
         const CHProvinceWindow& window = ProvinceWindow();
         for (const char* key : settlementLines) EXPECT_EQ(window.HasPainted(key), c.settlement) << key << " " << c.province;
         for (const char* key : landLines) EXPECT_TRUE(window.HasPainted(key)) << key << " " << c.province;
@@ -191,7 +191,7 @@ TEST_F(ProvinceWindowsTest, ABurnableTradingPostMovesTheBackButtonLeftAndButton9
     // No question asked: the request goes and the empty panel shows.
     window.OnButton(kButtonBurnTradingPost);
     EXPECT_EQ(BurnRequests(), std::vector<std::int32_t>{post});
-    EXPECT_EQ(Panels().GetShownNumber(), 0);
+    EXPECT_EQ(Panels().GetShownNumber(), kPanelNone);
 }
 
 // ---- Where the window leads --------------------------------------------------------
@@ -209,7 +209,7 @@ TEST_F(ProvinceWindowsTest, BackLeadsToThePanelBeforeExceptAfterItselfOrAfterAPr
     for (const Case& c : {Case{2, foreign, 2}, Case{10, foreign, 0}, Case{9, foreign, 0}, Case{9, own, 9}, Case{0, foreign, 0}}) {
         Select(c.province);
         Panels().Show(c.before == 9 ? 0 : c.before, true);
-        Panels().Show(10, true);
+        Panels().Show(kPanelProvince, true);
         Panels().SetPreviousNumber(c.before);
         CHProvinceWindow& window = ProvinceWindow();
         Tick(window);
@@ -229,13 +229,13 @@ TEST_F(ProvinceWindowsTest, AProvinceWithoutOwnerShowsThePanelOfItsKind) {
     if (river != 0) cases.push_back({river, 0});
     for (const Case& c : cases) {
         ASSERT_NE(c.province, 0);
-        Panels().Show(0, true);
+        Panels().Show(kPanelNone, true);
         Show(c.province, 10);
         EXPECT_EQ(Panels().GetShownNumber(), c.panel) << c.province;
     }
     // Unowned land stays on panel 9 with its name: nothing bounces.
     Show(UnownedLand(), 10);
-    EXPECT_EQ(Panels().GetShownNumber(), 9);
+    EXPECT_EQ(Panels().GetShownNumber(), kPanelOwnProvince);
     EXPECT_STREQ(player->GetStatusTitle(), GetProvince(UnownedLand())->GetName());
 }
 
@@ -259,11 +259,11 @@ TEST_F(ProvinceWindowsTest, TheReligionIconOpensItsPanelAndTheCentreOfTradeIconC
     EXPECT_EQ(CGameMapBase::GetViewCentre().x, expected.x);
     EXPECT_EQ(CGameMapBase::GetViewCentre().y, expected.y);
     EXPECT_TRUE(CGameMapBase::IsFullRedraw());
-    EXPECT_EQ(Panels().GetShownNumber(), 10);
+    EXPECT_EQ(Panels().GetShownNumber(), kPanelProvince);
 
     const Point faith = Middle(window.GetReligionIcon());
     EXPECT_EQ(Offer(window, _CKVEVT_MOUSELBUP_, faith.x, faith.y), 3);
-    EXPECT_EQ(Panels().GetShownNumber(), 24);
+    EXPECT_EQ(Panels().GetShownNumber(), kPanelReligion);
 }
 
 // The terrain picture takes its picture's own width (60 pixels), not the 8
@@ -292,7 +292,7 @@ TEST_F(ProvinceWindowsTest, TheMonthAndARefreshRequestPaintTheWindowAgain) {
         CKVGenericEvent event(type, kGlobalID);
         window.HandleEvent(&event);
         EXPECT_TRUE(window.IsControllerShieldShown()) << type;
-        EXPECT_EQ(Panels().GetShownNumber(), 10);
+        EXPECT_EQ(Panels().GetShownNumber(), kPanelProvince);
     }
 }
 
@@ -542,9 +542,9 @@ TEST_F(SeaWindowTest, ARiverZoneShowsTheEmptyPanel) {
     const std::int32_t river = River();
     if (river == 0) GTEST_SKIP() << "the sample world has no river province";
     Select(river);
-    Panels().Show(1, true);
+    Panels().Show(kPanelSea, true);
     EXPECT_EQ(Tick(SeaWindow()), 0) << "not taken";
-    EXPECT_EQ(Panels().GetShownNumber(), 0);
+    EXPECT_EQ(Panels().GetShownNumber(), kPanelNone);
 }
 
 }  // namespace

@@ -430,7 +430,7 @@ TEST_F(PurchaseWindowTest, TheOrderJoinsNoListTakesNoIdentityAndLeavesTheGameSta
         EXPECT_FALSE(player->units.Contains(window.GetOrder()));
         EXPECT_FALSE(GetProvinceUnits(port)->Contains(window.GetOrder()));
     }
-    Panels().Show(0, false);
+    Panels().Show(kPanelNone, false);
 
     EXPECT_EQ(NewDynamicID().id, first.id + 1) << "no identity was drawn";
     EXPECT_EQ(player->units.GetCount(), countryUnits);
@@ -450,7 +450,7 @@ TEST_F(PurchaseWindowTest, ThePlayerCountsItsTroopsThereAndInTheSeaZoneWithTheSh
     CKVCountry* other = GetCountryByIndex(game.Countries().front() == player->GetIndex() ? game.Countries()[1]
                                                                                           : game.Countries().front());
     game.RemoveFleets();
-    Panels().Show(0, false);
+    Panels().Show(kPanelNone, false);
     const std::int32_t base = player->GetArmySizeInProvince(port);
     EXPECT_EQ(base, 0) << "the fixture's fleets were taken off";
 
@@ -572,7 +572,7 @@ TEST_F(PurchaseWindowTest, TheBarrackRollOverGivesThePriceOrTheFirstReason) {
         ASSERT_NE(text, nullptr) << c.name;
         EXPECT_EQ(std::string(text), c.expected) << c.name;
         EXPECT_STREQ(Army().RollOverDescription(at.x, at.y), "PURCHASEBAR_D");
-        Panels().Show(0, false);
+        Panels().Show(kPanelNone, false);
     }
     province.SetController(player);
     city.improvements[CKVCity::kBarrack] = 0;
@@ -592,7 +592,7 @@ TEST_F(PurchaseWindowTest, TheBarrackRollOverGivesThePriceOrTheFirstReason) {
         Show(id, kPurchaseArmyPanel);
         const Point at = Middle(Army().GetBarrackButton());
         EXPECT_STREQ(Army().RollOverText(at.x, at.y), "PURCHASEBAR_IF4");
-        Panels().Show(0, false);
+        Panels().Show(kPanelNone, false);
         p->SetOwner(owner);
         p->SetController(controller);
         break;
@@ -696,7 +696,7 @@ TEST_F(PurchaseWindowTest, TheMercenaryButtonFollowsTheArmyForHireItsPriceAndThe
         } else {
             EXPECT_EQ(text, c.text) << c.name;
         }
-        Panels().Show(0, false);
+        Panels().Show(kPanelNone, false);
     }
     continent->available_mercenaries = true;
 
@@ -708,7 +708,7 @@ TEST_F(PurchaseWindowTest, TheMercenaryButtonFollowsTheArmyForHireItsPriceAndThe
         EXPECT_NE(Army().GetMercenaryButton().disabled, 0);
         const Point at = Middle(Army().GetMercenaryButton());
         EXPECT_STREQ(Army().RollOverText(at.x, at.y), "RAISEMERC_I4");
-        Panels().Show(0, false);
+        Panels().Show(kPanelNone, false);
         break;
     }
 
@@ -718,7 +718,7 @@ TEST_F(PurchaseWindowTest, TheMercenaryButtonFollowsTheArmyForHireItsPriceAndThe
     const Point at = Middle(Army().GetMercenaryButton());
     Click(Army(), at.x, at.y);
     EXPECT_EQ(CountEvents(_CKVEVT_HIRE_MERCENARIES_), 1);
-    EXPECT_EQ(Panels().GetShownNumber(), 0);
+    EXPECT_EQ(Panels().GetShownNumber(), kPanelNone);
 
     mercenaries->units.Remove(hire.get());
     for (CKVUnit* unit : pool) mercenaries->units.AddTail(unit);
@@ -855,7 +855,7 @@ TEST_F(PurchasePanelClicksTest, OkAndCancelDoTheirWorkByMouse) {
         ASSERT_NE(window->GetOrder(), nullptr);
         EXPECT_GT(window->GetOrder()->GetWeightedSize(), 0) << "the arrow ordered one step";
         ClickOn(window->GetCancel());
-        EXPECT_EQ(player->GetShownSidebarPanel() == 9 || player->GetShownSidebarPanel() == 10, true)
+        EXPECT_EQ(player->GetShownSidebarPanel() == kPanelOwnProvince || player->GetShownSidebarPanel() == kPanelProvince, true)
             << "Cancel went back to the province, not to panel " << player->GetShownSidebarPanel();
         EXPECT_EQ(GetScheduler().Count(), 0) << "Cancel sends nothing";
         EXPECT_FLOAT_EQ(player->treasury, before);

@@ -670,7 +670,7 @@ TEST_F(ReligionWindowTest, ClosingSendsTheTolerancesOnlyAfterAChangeOfOneOrMore)
         CReligionWindow& window = Show<CReligionWindow>(kReligionPanel);
         window.GetSlider(listed[0])->SetValue(c.a);
         window.GetSlider(listed[1])->SetValue(c.b);
-        player->ShowSidebarPanel(0);
+        player->ShowSidebarPanel(kPanelNone);
         EXPECT_EQ(GetCurrentMapMode(), kept) << "the map mode comes back";
         const std::vector<test::ServerRequest> sent = ToleranceRequests();
         ASSERT_EQ(sent.size(), c.sent ? 1u : 0u) << c.a;
@@ -718,7 +718,7 @@ TEST_F(ReligionWindowTest, ConvertingAsksFirstAndAChangedReligionSendsNoToleranc
 
     window.GetSlider(listed[0])->SetValue(3.0f);
     player->CarryOutConfirmedAction(dialog->GetValue(), dialog->GetKind());
-    EXPECT_EQ(player->GetShownSidebarPanel(), 0);
+    EXPECT_EQ(player->GetShownSidebarPanel(), kPanelNone);
     const std::vector<std::uint16_t> types = Types();
     EXPECT_NE(std::find(types.begin(), types.end(), _CKVEVT_REQ_CHANGE_RELIGION_), types.end());
     // The religion changed while the panel was open: no tolerance request.
@@ -727,7 +727,7 @@ TEST_F(ReligionWindowTest, ConvertingAsksFirstAndAChangedReligionSendsNoToleranc
     Show<CReligionWindow>(kReligionPanel);
     window.GetSlider(listed[0])->SetValue(5.0f);
     player->GetReligionState().SetStateReligion(state);
-    player->ShowSidebarPanel(0);
+    player->ShowSidebarPanel(kPanelNone);
     EXPECT_TRUE(ToleranceRequests().empty());
 }
 
@@ -868,7 +868,7 @@ TEST_F(StateWindowsTest, GrantReleasesTheChosenCountryAndBackLeadsToTheCountryPa
     Press(window, window.GetGrantButton());
     const std::vector<std::uint16_t> types = Types();
     EXPECT_NE(std::find(types.begin(), types.end(), _CKVEVT_REQ_INDEPENDENCE_), types.end());
-    EXPECT_EQ(player->GetShownSidebarPanel(), 0);
+    EXPECT_EQ(player->GetShownSidebarPanel(), kPanelNone);
 
     CVassalWindow& again = Show<CVassalWindow>(kVassalPanel);
     EXPECT_EQ(again.GetChosen(), 0) << "each showing starts without a choice";

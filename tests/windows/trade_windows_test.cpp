@@ -387,7 +387,7 @@ TEST_F(TradeWindowsTest, WithoutACentreHereOrAtTheCapitalPanelZeroShows) {
     player->capital = 0;
     const std::int32_t depth = player->GetMapModeDepth();
     Panels().Show(kCotPanel, true);
-    EXPECT_EQ(player->GetShownSidebarPanel(), 0);
+    EXPECT_EQ(player->GetShownSidebarPanel(), kPanelNone);
     EXPECT_EQ(player->GetMapModeDepth(), depth) << "the mode saved by the showing came back";
     player->capital = capital;
 
@@ -430,7 +430,7 @@ TEST_F(TradeWindowsTest, TheMerchantPanelKeepsTheMapModeStackBalanced) {
 
     // Cancel: panel 0, and the mode from before the showing.
     Key(Merchant(), 14);
-    EXPECT_EQ(player->GetShownSidebarPanel(), 0);
+    EXPECT_EQ(player->GetShownSidebarPanel(), kPanelNone);
     EXPECT_EQ(player->GetMapModeDepth(), depth);
     EXPECT_EQ(GetCurrentMapMode(), 1);
 }
@@ -612,7 +612,7 @@ TEST_F(TradeWindowsTest, TheGoodsPanelSavesTheMapModeOnceAndGivesItBack) {
     Panels().Show(kGoodsPanel, true);
     EXPECT_EQ(GetCurrentMapMode(), 2);
     EXPECT_EQ(player->GetMapModeDepth(), depth + 1);
-    Panels().Show(0, true);
+    Panels().Show(kPanelNone, true);
     EXPECT_EQ(player->GetMapModeDepth(), depth);
     EXPECT_EQ(GetCurrentMapMode(), 1);
 
@@ -624,7 +624,7 @@ TEST_F(TradeWindowsTest, TheGoodsPanelSavesTheMapModeOnceAndGivesItBack) {
     const Point land = FindPoint(false, [](std::int32_t id) { return GetProvince(id)->IsLand(); });
     ASSERT_GE(land.x, 0);
     Offer(Goods(), _CKVEVT_MOUSELBUP_, land.x, land.y);
-    if (player->GetShownSidebarPanel() == 10) {
+    if (player->GetShownSidebarPanel() == kPanelProvince) {
         EXPECT_EQ(GetCurrentMapMode(), 3);
     } else {
         EXPECT_EQ(player->GetShownSidebarPanel(), kGoodsPanel) << "the click was on the goods picture";

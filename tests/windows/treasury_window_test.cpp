@@ -187,7 +187,7 @@ TEST_F(TreasuryWindowTest, HidingThePanelSendsTheSharesEvenUnchanged) {
     player->treasurypercentage = 0.2f;
     CTreasuryWindow& window = Shown();
     EXPECT_FLOAT_EQ(window.GetSlider(CTreasuryWindow::kTrade).GetValue(), 30.0f);
-    player->GetSidebarPanels().Show(0, false);
+    player->GetSidebarPanels().Show(kPanelNone, false);
 
     const std::vector<test::ServerRequest> requests = Requests();
     ASSERT_EQ(requests.size(), 1u);

@@ -185,7 +185,7 @@ protected:
     Window& Show(std::vector<CKVUnit*> selection) {
         player().GetSelection().DeselectAll();
         for (CKVUnit* unit : selection) player().AddToSelection(unit);
-        const std::int32_t panel = selection.front()->IsNavalUnit() ? kNavyPanel : kArmyPanel;
+        const std::int32_t panel = selection.front()->IsNavalUnit() ? kPanelNavy : kPanelArmy;
         player().ShowSidebarPanel(panel);
         auto* window = dynamic_cast<Window*>(player().GetSidebarPanels().Get(panel));
         EXPECT_NE(window, nullptr);
@@ -271,7 +271,7 @@ TEST_F(UnitWindowTest, OneUnitTwoUnitsAndTheReorganisationView) {
     CKVLandUnit& a = Army(*mine, home, 6000, 2000, 20);
     CKVLandUnit& b = Army(*mine, home, 3000);
     auto& one = Show<CArmyWindow>({&a});
-    EXPECT_EQ(Shown(), kArmyPanel);
+    EXPECT_EQ(Shown(), kPanelArmy);
     EXPECT_EQ(one.GetView(), CUnitWindow::kOneUnit);
     EXPECT_EQ(one.GetCurrentUnit(), &a);
     ASSERT_NE(one.GetSlotA(), nullptr);
@@ -306,7 +306,7 @@ TEST_F(UnitWindowTest, OneUnitTwoUnitsAndTheReorganisationView) {
     b.route.AddTail(home);
     auto tick = Input(_CKVEVT_TIMER_TICK_LOOP_, 0, 0);
     two.HandleEvent(tick.get());
-    EXPECT_EQ(Shown(), kArmyPanel);
+    EXPECT_EQ(Shown(), kPanelArmy);
     EXPECT_EQ(two.GetView(), CUnitWindow::kSeveralUnits);
     b.route.RemoveAll();
 }
@@ -380,7 +380,7 @@ TEST_F(UnitWindowTest, TheUnitButtonsFollowTheRules) {
     Fight(home, enemy, big);
     ASSERT_TRUE(big.IsInCombat());
     Show<CArmyWindow>({&big}).HandleEvent(tick.get());
-    EXPECT_EQ(Shown(), kLandBattlePanel);
+    EXPECT_EQ(Shown(), kPanelLandBattle);
 }
 
 TEST_F(UnitWindowTest, MergingInTheArmyWindowIsRefusedWhileArmyAIsAboard) {
@@ -442,7 +442,7 @@ TEST_F(UnitWindowTest, MergeKeepsTheLastRememberedUnitThatStillExistsSelected) {
     EXPECT_EQ(recorder.merges[1], std::make_pair(Id(a), Id(c)));
     ASSERT_EQ(player().GetSelection().GetCount(), 1);
     EXPECT_EQ(player().GetSelection().GetHead()->item, &c);
-    EXPECT_EQ(Shown(), kArmyPanel);
+    EXPECT_EQ(Shown(), kPanelArmy);
 
     // Units that may not merge (one moves) send nothing.
     recorder.merges.clear();
@@ -534,7 +534,7 @@ TEST_F(UnitWindowTest, TheFirstSelectedUnitInACombatShowsTheSelectionPanelInstea
     auto& window = Show<CArmyWindow>({&army});
     Fight(home, Army(*other, home, 3000), army);
     EXPECT_EQ(Offer(window, _CKVEVT_MOUSERBUP_, 400, 300), 0);
-    EXPECT_EQ(Shown(), kLandBattlePanel);
+    EXPECT_EQ(Shown(), kPanelLandBattle);
     EXPECT_TRUE(recorder.orders.empty());
 }
 
@@ -558,7 +558,7 @@ TEST_F(UnitWindowTest, UnloadSelectsTheArmiesBesideTheFleetOrSaysThereIsNoRoom) 
     EXPECT_TRUE(player().IsNavalSelection());
     const Point fleetAt = fleet.GetSprite().GetSpriteWorld().GetWorldPosition();
     EXPECT_TRUE(window.Unload());
-    EXPECT_EQ(Shown(), kArmyPanel);
+    EXPECT_EQ(Shown(), kPanelArmy);
     ASSERT_EQ(player().GetSelection().GetCount(), 1);
     EXPECT_EQ(player().GetSelection().GetHead()->item, &army);
     // The army's picture stands beside the fleet's; the selection is of
@@ -579,7 +579,7 @@ TEST_F(UnitWindowTest, UnloadSelectsTheArmiesBesideTheFleetOrSaysThereIsNoRoom) 
     if (stuck.CanUnload()) GTEST_SKIP() << "the coast here stays open to the armies";
     EXPECT_FALSE(navy.Unload());
     EXPECT_EQ(navy.GetRefusal(), GetText("NOUNLOADSPACE"));
-    EXPECT_EQ(Shown(), kNavyPanel);
+    EXPECT_EQ(Shown(), kPanelNavy);
     ASSERT_EQ(player().GetSelection().GetCount(), 1);
     EXPECT_EQ(player().GetSelection().GetHead()->item, &stuck);
     EXPECT_TRUE(stuck.cargo.Contains(&troops));
@@ -695,7 +695,7 @@ TEST_F(UnitWindowTest, AUnitKilledBetweenTwoEventsLeavesItsSlotInert) {
     EXPECT_FALSE(window.MayMoveStep(0, true));
     EXPECT_FALSE(window.MoveStep(1, true));
     auto tick = Input(_CKVEVT_TIMER_TICK_LOOP_, 0, 0);
-    EXPECT_EQ(window.GetSlotB()->HandleEvent(tick.get()), 0);
+    EXPECT_EQ(window.GetSlotB()->HandleEvent(tick.get()), kEventNotTaken);
     EXPECT_EQ(window.GetSlotB()->RollOverText(window.GetSlotB()->GetElement(CUnitInfoSlot::kFire).x + 1,
                                               window.GetSlotB()->GetElement(CUnitInfoSlot::kFire).y + 1),
               nullptr);

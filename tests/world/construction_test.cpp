@@ -83,7 +83,7 @@ TEST_F(ConstructionTest, ProgressRunsOverThirtyDayMonths) {
     SetCurrentDate(GameDate{0, 1, 1600});
     CKVGenericEvent tick(_CKVEVT_TIMER_TICK_LOOP_, kNullID);
     EXPECT_EQ(GetProvince(1)->constructions->PassEvent(&tick), 0);
-    EXPECT_EQ(shown.HandleEvent(&tick), 0);
+    EXPECT_EQ(shown.HandleEvent(&tick), kEventNotTaken);
     EXPECT_EQ(shown.GetShownProgress(), 25);
 }
 
@@ -127,9 +127,9 @@ TEST_F(ConstructionTest, TheBlockRoundTripsAndPostsItsExpiryLocally) {
     // The province takes the expiry: the construction goes; an identity
     // no longer listed is passed over.
     CKVConstructionSpriteEvent expiry(CKVID{kIdTypeProvince, 12}, id, 12);
-    EXPECT_EQ(GetProvince(12)->HandleEvent(&expiry), 3);
+    EXPECT_EQ(GetProvince(12)->HandleEvent(&expiry), kEventTaken);
     EXPECT_TRUE(list.IsEmpty());
-    EXPECT_EQ(GetProvince(12)->HandleEvent(&expiry), 3);
+    EXPECT_EQ(GetProvince(12)->HandleEvent(&expiry), kEventTaken);
     EXPECT_EQ(dialog.ShownCount(), 1) << "only the block without province was reported";
 }
 

@@ -137,14 +137,14 @@ TEST_F(MiniMapTest, ClicksCentreTheViewAndOnlyOnThePicture) {
     Pictures(148, 57);
     CMiniMap* minimap = GetMiniMap();
     CKVInputEvent release(input_event::kLeftButtonUp, 0, 0, 32, 504);
-    EXPECT_EQ(minimap->HandleEvent(&release), 3);
+    EXPECT_EQ(minimap->HandleEvent(&release), kEventTaken);
     EXPECT_EQ(CGameMapBase::GetViewCentre().x, 0);
     EXPECT_EQ(CGameMapBase::GetViewCentre().y, 0);
     EXPECT_TRUE(CGameMapBase::IsFullRedraw());
     CKVInputEvent edge(input_event::kLeftButtonUp, 0, 0, 32 + 148, 504);
-    EXPECT_EQ(minimap->HandleEvent(&edge), 0) << "the column right of the picture is not for jumping";
+    EXPECT_EQ(minimap->HandleEvent(&edge), kEventNotTaken) << "the column right of the picture is not for jumping";
     CKVInputEvent press(input_event::kLeftButtonDown, 0, 0, 32 + 148, 504);
-    EXPECT_EQ(minimap->HandleEvent(&press), 3) << "but a press there is taken";
+    EXPECT_EQ(minimap->HandleEvent(&press), kEventTaken) << "but a press there is taken";
     const Point world = MiniMapToWorldPoint(32 + 74, 504 + 10);
     EXPECT_EQ(world.x, 74 * 18944 / 148);
     EXPECT_EQ(world.y, 10 * 7296 / 57);

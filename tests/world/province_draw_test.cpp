@@ -390,7 +390,7 @@ TEST_F(ProvinceDrawTest, TheAnimationTickReachesTheSiegeMarkerAndTheLootPicture)
     EXPECT_NE(firstShown, Near({40, 40}, Colour(kLootOtherIndex))) << "one frame of the loot picture";
 
     CKVAnimTickEvent tick(CSpriteWorld::kDefaultSpeed);
-    EXPECT_EQ(p.HandleEvent(&tick), 0);
+    EXPECT_EQ(p.HandleEvent(&tick), kEventNotTaken);
     EXPECT_NE(c.GetSiegeMarker()->GetSpriteWorld().GetFrame(), markerFrame) << "the siege marker moved on";
     // The loot picture shows its other frame (the settlement's draw pass
     // sets only the siege marker's frame).

@@ -356,7 +356,7 @@ TEST_F(ProvinceMonthTest, TheNativesPictureIsLargeAboveThirty) {
 TEST_F(ProvinceMonthTest, LootingLastsUntilTheEndTheAuthorityPosts) {
     SetCurrentDate(GameDate{0, 3, 1500});
     CKVGenericEvent loot(_CKVEVT_LOOT_PROVINCE_, home->GetID());
-    EXPECT_EQ(home->HandleEvent(&loot), 0);
+    EXPECT_EQ(home->HandleEvent(&loot), kEventNotTaken);
     EXPECT_EQ(home->looted, 1);
     EXPECT_EQ(home->unloot_date, (GameDate{0, 3, 1501}));
     bool posted = false;
@@ -403,7 +403,7 @@ TEST_F(ProvinceMonthTest, PeersAmountsReligionsAndCulturesAreCheckedBeforeTheyCh
     };
     for (const Case& c : cases) {
         CKVProvinceIncomeEvent event(c.type, home->GetID(), c.amount);
-        EXPECT_EQ(home->HandleEvent(&event), 3);
+        EXPECT_EQ(home->HandleEvent(&event), kEventTaken);
         EXPECT_EQ(home->GetIncome(), c.income) << c.type << " " << c.amount;
         EXPECT_EQ(home->GetManpower(), c.manpower) << c.type << " " << c.amount;
         EXPECT_EQ(home->GetMine(), c.mine) << c.type << " " << c.amount;
@@ -432,7 +432,7 @@ TEST_F(ProvinceMonthTest, PeersAmountsReligionsAndCulturesAreCheckedBeforeTheyCh
     // Religions and cultures outside their tables are refused.
     const std::int32_t before = home->GetReligion();
     CKVChangeReligionProvinceEvent unknown(home->GetID(), 99);
-    EXPECT_EQ(home->HandleEvent(&unknown), 3);
+    EXPECT_EQ(home->HandleEvent(&unknown), kEventTaken);
     EXPECT_EQ(home->GetReligion(), before);
     CKVChangeReligionProvinceEvent creedEvent(home->GetID(), creed);
     home->HandleEvent(&creedEvent);
@@ -451,7 +451,7 @@ TEST_F(ProvinceMonthTest, PeersAmountsReligionsAndCulturesAreCheckedBeforeTheyCh
 
     // A combat of an unknown kind, from a peer, makes nothing.
     CKVCombatEvent combat(_CKVEVT_COMBAT_CREATE_, home->GetID(), 9, NewDynamicID(), GameDate{});
-    EXPECT_EQ(home->HandleEvent(&combat), 0);
+    EXPECT_EQ(home->HandleEvent(&combat), kEventNotTaken);
     EXPECT_EQ(home->combats, nullptr);
 }
 

@@ -153,7 +153,7 @@ TEST_F(SampleSettlements, TheProvinceHandsTheCityEventsOnAndDropsAmountsThatAreN
     CKVCityNameEvent named(target);
     named.GetRecord().province = id;
     std::snprintf(named.GetRecord().name, sizeof named.GetRecord().name, "New Haven");
-    EXPECT_EQ(province.HandleEvent(&named), 0);
+    EXPECT_EQ(province.HandleEvent(&named), kEventNotTaken);
     EXPECT_STREQ(city.GetName(), "New Haven");
 
     // Growing within its size class keeps the culture; into a higher one
@@ -182,7 +182,7 @@ TEST_F(SampleSettlements, TheProvinceHandsTheCityEventsOnAndDropsAmountsThatAreN
     CKVCityEvent changed(CKVCityEventData{});
     changed.SetDate(GameDate{});
     changed.GetRecord().type = _CKVEVT_CITY_CHANGE_;
-    EXPECT_EQ(province.HandleEvent(&changed), 0);
+    EXPECT_EQ(province.HandleEvent(&changed), kEventNotTaken);
     EXPECT_EQ(city.GetCulture(), primary);
     EXPECT_FLOAT_EQ(city.GetPopulation(), 30000.0f) << "its bytes carry no population";
 
@@ -203,7 +203,7 @@ TEST_F(SampleSettlements, TheProvinceHandsTheCityEventsOnAndDropsAmountsThatAreN
 
     // Without a city nothing takes them.
     CProvince* unsettled = GetProvince(game.TradingPostProvinces().front());
-    EXPECT_EQ(unsettled->HandleEvent(&named), 0);
+    EXPECT_EQ(unsettled->HandleEvent(&named), kEventNotTaken);
 }
 
 TEST_F(SampleSettlements, ACapitalTakesItsOwnersCultureAndOtherCitiesTheirProvinces) {

@@ -143,7 +143,7 @@ TEST_F(GlobalStateTest, InitReadsTheTablesAndTheMonthlyPassCountsMembers) {
     for (const std::uint16_t type : {_CKVEVT_TIMER_MONTH_, _CKVEVT_GAME_STARTED_}) {
         GetTechGroup(0)->members = 0;
         CKVGenericEvent event(type, CKVID{});
-        EXPECT_EQ(global.HandleEvent(&event), 0);
+        EXPECT_EQ(global.HandleEvent(&event), kEventNotTaken);
         EXPECT_EQ(GetTechGroup(0)->members, 2) << type;
     }
     global.Release();

@@ -30,10 +30,10 @@ class CNewListBoxEntry : public CDrawable {
 public:
     CNewListBoxEntry();
 
-    int HandleEvent(CKVEvent* event) override { (void)event; return 0; }
-    int Draw(std::int32_t /*pass*/) override { return 0; }
-    virtual std::int32_t GetHeight() { return 0; }
-    virtual std::int32_t GetWidth() { return 0; }
+    int HandleEvent(CKVEvent* event) override { (void)event; return kEventNotTaken; }
+    int Draw(std::int32_t /*pass*/) override { return kEventNotTaken; }
+    virtual std::int32_t GetHeight() { return kEventNotTaken; }
+    virtual std::int32_t GetWidth() { return kEventNotTaken; }
     virtual void Highlight() { highlighted = 1; }
     virtual void Unhighlight() { highlighted = 0; }
     virtual bool IsHighlighted() { return highlighted != 0; }
@@ -109,7 +109,7 @@ public:
 
     int Draw(std::int32_t pass) override;
     std::int32_t GetHeight() override { return 5; }
-    std::int32_t GetWidth() override { return 0; }
+    std::int32_t GetWidth() override { return kEventNotTaken; }
 
     CNewListBox* owner = nullptr;
 };

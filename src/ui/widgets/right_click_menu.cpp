@@ -33,7 +33,7 @@ CRightClickWindow::~CRightClickWindow() {
 }
 
 int CRightClickWindow::HandleEvent(CKVEvent* event) {
-    if (event != nullptr && event->GetType() == _CKVEVT_MOUSELBUP_) return 0;
+    if (event != nullptr && event->GetType() == _CKVEVT_MOUSELBUP_) return kEventNotTaken;
     return CWindow::HandleEvent(event);
 }
 
@@ -80,10 +80,10 @@ void CRightClickMenu::Show() {
 
 int CRightClickMenu::HandleEvent(CKVEvent* event) {
     const Point cursor = WidgetCursor();
-    if (window_ == nullptr || !window_->ContainsPoint(cursor.x, cursor.y)) return 1;
+    if (window_ == nullptr || !window_->ContainsPoint(cursor.x, cursor.y)) return kEventRemoveAndDelete;
     if (const int answer = CNewListBox::HandleEvent(event); answer != 0) return answer;
-    if (event != nullptr && event->GetType() == _CKVEVT_MOUSELBUP_) return 3;
-    return 0;
+    if (event != nullptr && event->GetType() == _CKVEVT_MOUSELBUP_) return kEventTaken;
+    return kEventNotTaken;
 }
 
 int CRightClickMenu::Draw(std::int32_t pass) {
