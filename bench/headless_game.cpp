@@ -408,13 +408,12 @@ void BM_CampaignFourHundredYears(benchmark::State& state) {
                 oldestDays = age;
                 const CKVCountry* attacker = GetCountryByIndex(war.Attackers()->GetLeader());
                 const CKVCountry* defender = GetCountryByIndex(war.Defenders()->GetLeader());
-                char text[160];
-                std::snprintf(text, sizeof text, "%s against %s, begun %d, %lld years, score %d, last fighting %d",
-                              attacker != nullptr ? attacker->tag : "?", defender != nullptr ? defender->tag : "?",
-                              war.date.year, static_cast<long long>(age / 365),
-                              attacker != nullptr ? war.GetWarScoreFor(attacker->GetIndex(), 0, 0) : 0,
-                              war.enddate.year);
-                oldest = text;
+                // Built whole: a tag may be as long as its field allows.
+                oldest = std::string(attacker != nullptr ? attacker->tag : "?") + " against " +
+                         (defender != nullptr ? defender->tag : "?") + ", begun " + std::to_string(war.date.year) +
+                         ", " + std::to_string(age / 365) + " years, score " +
+                         std::to_string(attacker != nullptr ? war.GetWarScoreFor(attacker->GetIndex(), 0, 0) : 0) +
+                         ", last fighting " + std::to_string(war.enddate.year);
             }
             char line[512];
             std::snprintf(line, sizeof line,

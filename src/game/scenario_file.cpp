@@ -616,7 +616,7 @@ void CheckScenarioConsistency() {
         const CKVCountry* controller = province->GetController();
         if (owner != nullptr && !province->HasCity() && !province->mapFacts.hasTradingPost)
             CriticalError("Province %d is specified as owned by %s but without a settlement", id, owner->GetName());
-        if (owner != nullptr && province->HasCity()) province->GetCity()->InitCulture();
+        if (owner != nullptr && province->HasCity()) province->GetCity()->InitCulture(savedGame);
         if (owner != nullptr && controller == nullptr)
             CriticalError("Province %d is specified as owned by %s but nobody is specified as controller", id,
                           owner->GetName());

@@ -434,11 +434,11 @@ void CKVCity::ScheduleCompletions(std::int32_t owner) {
         SendEventAt(new CKVProvEvent(_CKVEVT_BUILD_FACILITY_, target, province), construction_date);
 }
 
-void CKVCity::InitCulture() {
+void CKVCity::InitCulture(bool savedGame) {
     const CProvince* province = GetProvince(GetLocation());
     if (province == nullptr) return;
     const CKVCountry* owner = province->GetOwner();
-    if (province->IsCapital() && owner != nullptr) {
+    if (!savedGame && province->IsCapital() && owner != nullptr) {
         SetCulture(owner->GetPrimaryCulture());
     } else if (culture_read == -1 && culture_ != province->GetCulture()) {
         SetCulture(province->GetCulture());

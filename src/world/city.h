@@ -150,10 +150,12 @@ public:
         culture_ = culture;
         UpdateSprite();
     }
-    // After a game is read: the capital takes its owner's primary culture;
-    // any other city without a culture of its own read takes the
-    // province's.
-    void InitCulture();
+    // After a game is read: the capital of a scenario takes its owner's
+    // primary culture; any other city, and every city of a save, without a
+    // culture of its own read takes the province's. A save's capital keeps
+    // the culture it was saved with, as the game that wrote it had it (a
+    // city taken in a war that became the capital keeps its own).
+    void InitCulture(bool savedGame);
     // A city that grows into a higher size class under an owner takes the
     // owner's primary culture.
     void AssimilateOnGrowth(float population);

@@ -44,7 +44,9 @@
 #include "game/scenario_information.h"
 #include "game/victory_targets.h"
 #include "scenario_world.h"
+#include "world/Culture.h"
 #include "world/Province.h"
+#include "world/city.h"
 #include "ui/player.h"
 #include "ui/widgets/list_box.h"
 #include "windows/report_page.h"
@@ -201,6 +203,32 @@ TEST_F(GameObjectTest, ASaveLoadedAndSavedAgainIsTheSameFile) {
     while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;
     EXPECT_TRUE(first == second) << "first difference at " << at << ": " << first.substr(at > 80 ? at - 80 : 0, 160)
                                  << "\n---\n" << second.substr(at > 20 ? at - 20 : 0, 600);
+}
+
+// A capital whose city has another culture than its owner's first (a city
+// taken in a war that became the capital) keeps it through a save: a game
+// built afresh from the save has it and writes the same file again. A
+// scenario's capital still takes its owner's culture.
+TEST_F(GameObjectTest, ASavedCapitalKeepsItsCitysCulture) {
+    const std::int32_t second = GetCultureIndex("second");
+    std::string saved;
+    {
+        CKVGame game(1, "scenarios/small.kvs");
+        ASSERT_FALSE(game.IsFailed());
+        CKVCity* capital = GetProvince(1)->GetCity();
+        ASSERT_NE(capital, nullptr);
+        const std::int32_t primary = GetCountryByIndex(CountryIndexFromTag("AAA"))->GetPrimaryCulture();
+        ASSERT_NE(primary, second);
+        capital->SetCulture(second);
+        ASSERT_TRUE(SaveGameFile("scenarios/save games/c.kvs", &game));
+        saved = ReadBack("scenarios/save games/c.kvs");
+        ASSERT_NE(saved.find("culture = \"second\""), std::string::npos);
+    }
+    CKVGame loaded(1, "scenarios/save games/c.kvs");
+    ASSERT_FALSE(loaded.IsFailed());
+    EXPECT_EQ(GetProvince(1)->GetCity()->GetCulture(), second);
+    ASSERT_TRUE(SaveGameFile("scenarios/save games/c.kvs", &loaded));
+    EXPECT_TRUE(ReadBack("scenarios/save games/c.kvs") == saved);
 }
 
 TEST_F(GameObjectTest, TheNewYearClosesEveryLedgerYearOnAMachineWithoutAPlayer) {

@@ -420,7 +420,7 @@ void HeadlessGame::StartRunning() {
     closedDecades_.clear();
     decadeYear_ = today.year;
     decadeFrom_ = ColumnTotals();
-    RunFrame();
+    if (options_.firstFrame) RunFrame();
 }
 
 void HeadlessGame::Fail(const std::string& why) {

@@ -104,6 +104,10 @@ struct HeadlessOptions {
     // The summary's table has a line for every so many years (a decade;
     // at least 1).
     std::int32_t summaryYears = 10;
+    // A scenario's game plays its first frame as it is built; without it
+    // the game stands as its file left it (a save loaded to be written
+    // again at once).
+    bool firstFrame = true;
 };
 
 // A scenario's run's counts over one decade of its years (the options'

@@ -211,17 +211,17 @@ TEST_F(SampleSettlements, ACapitalTakesItsOwnersCultureAndOtherCitiesTheirProvin
     CKVCity* capital = GetProvince(country.capital)->GetCity();
     ASSERT_NE(capital, nullptr);
     capital->SetCulture(country.GetPrimaryCulture() + 1);
-    capital->InitCulture();
+    capital->InitCulture(false);
     EXPECT_EQ(capital->GetCulture(), country.GetPrimaryCulture());
 
     CKVCity& city = SomeCity();
     const std::int32_t provinceCulture = GetProvince(city.GetLocation())->GetCulture();
     city.SetCulture(provinceCulture + 1);
-    city.InitCulture();
+    city.InitCulture(false);
     EXPECT_EQ(city.GetCulture(), provinceCulture) << "no culture of its own was read";
     city.SetCulture(provinceCulture + 1);
     city.culture_read = provinceCulture + 1;
-    city.InitCulture();
+    city.InitCulture(false);
     EXPECT_EQ(city.GetCulture(), provinceCulture + 1) << "the culture its block gave stays";
 
     city.ClearManufactory();
