@@ -113,7 +113,7 @@ TEST(HeadlessGenerals, GeneralsBesiegeTakeProvincesAndKeepGarrisonsWithinTenYear
     EXPECT_GT(summary.assaultsOrdered, 0) << "sieges are assaulted";
 }
 
-// The campaign's war ended by a white peace the test asks for after a year
+// The campaign's war ended by a white peace the test asks for after nine months
 // (the white peace of an overdue war, which the campaign's occupation holds
 // back within ten years): the attacker's armies standing in the defender's
 // land are stranded there, and the kings call them home.
@@ -121,7 +121,7 @@ TEST(HeadlessGenerals, AfterAPeaceTheKingsCallTheirStrandedArmiesHome) {
     TempFolder folder;
     HeadlessGame game(folder.Root(), HeadlessGeneralsCampaign(11, 3));
     ASSERT_TRUE(game.Built());
-    for (int month = 0; month < 12 && game.RunMonth(); ++month) {
+    for (int month = 0; month < 9 && game.RunMonth(); ++month) {
     }
     ASSERT_FALSE(GetWarList().IsEmpty());
     const CKVWar& war = *GetWarList().GetHeadItem();

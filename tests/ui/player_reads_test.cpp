@@ -559,7 +559,7 @@ TEST_F(PlayerReadsTest, RollOverTexts) {
     p.DrawPass(5);
     ASSERT_GT(p.GetTooltipBox()[2], 0) << "the shield's roll-over was drawn";
     p.HandleEvent(std::make_unique<CKVGenericEvent>(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID).get());
-    EXPECT_STREQ(p.GetRollOverTitle(), "");
+    EXPECT_STREQ(p.GetRollOverTitle(), "The box") << "the box describes itself, never the shield under it";
     delete box;
 }
 
