@@ -21,6 +21,23 @@ namespace {
 
 using SampleGameRoutes = test::SampleGameTest;
 
+// Hands a province to a country for one search and gives it back to its
+// controller at the end of the scope, whatever the search asserted.
+class RouteGoalLent {
+public:
+    RouteGoalLent(CProvince& province, CKVCountry& borrower)
+        : province_(province), controller_(province.GetController()) {
+        province_.SetController(&borrower);
+    }
+    ~RouteGoalLent() { province_.SetController(controller_); }
+    RouteGoalLent(const RouteGoalLent&) = delete;
+    RouteGoalLent& operator=(const RouteGoalLent&) = delete;
+
+private:
+    CProvince& province_;
+    CKVCountry* controller_;
+};
+
 bool Adjacent(const CProvince& a, const CProvince& b) {
     for (std::int32_t i = 0; i < a.GetAdjacencyTotal(); ++i)
         if (a.GetNeighbour(i) == b.GetId()) return true;
@@ -383,13 +400,7 @@ TEST_F(SampleGameRoutes, GoalSideAnswersAgreeWithTheFullSearch) {
             army.location = from;
             CProvince& start = *GetProvince(from);
             CProvince& goal = *GetProvince(others[random.Next() % others.size()]);
-            CKVCountry* const controller = goal.GetController();
-            goal.SetController(&country);
-            struct GivenBack {
-                CProvince& province;
-                CKVCountry* controller;
-                ~GivenBack() { province.SetController(controller); }
-            } const givenBack{goal, controller};
+            const RouteGoalLent lent(goal, country);
             for (const auto& [quick, plain] : routes.kinds) agree(*quick, *plain, army, start, goal);
             // Fenced from the goal's side: one-way records out of the goal
             // and, then, into it from the start.
@@ -458,13 +469,7 @@ TEST_F(SampleGameRoutes, KeptTransportSweepsAgreeWithTheFullSearch) {
                 for (int i = 0; i < 5; ++i) {
                     CProvince& goal = *GetProvince(goals[random.Next() % goals.size()]);
                     // Held by the country, so that it may be entered.
-                    CKVCountry* const controller = goal.GetController();
-                    goal.SetController(&country);
-                    struct GivenBack {
-                        CProvince& province;
-                        CKVCountry* controller;
-                        ~GivenBack() { province.SetController(controller); }
-                    } const givenBack{goal, controller};
+                    const RouteGoalLent lent(goal, country);
                     const bool plainFound = plain.FindPath(&army, start, goal);
                     ASSERT_EQ(kept.FindPath(&army, start, goal), plainFound)
                         << "from " << start.GetId() << " to " << goal.GetId();
