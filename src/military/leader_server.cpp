@@ -262,9 +262,14 @@ bool RegisterMonarch(CKVLeader* person) {
         FreeEntry(person, "A monarch", "Attempting to create a monarch with a leader-id (%d) that is already used.");
     if (entry == nullptr) return false;
     Enter(entry, person);
+    // Only the authority schedules the accession, and every machine hears of
+    // it as the authority takes it: a client's own accession could come
+    // before or after the authority's news of that day (a unit raised with
+    // the old ruler's morale on one machine and the new one's on another).
+    if (!IsAuthority()) return true;
     if (IsDateBefore(GetCurrentDate(), person->deathdate) && person->scheduled == 0 && !IsMonarchAsleep(*person) &&
         person->country != nullptr) {
-        PostEventAt(new CKVMonarchEvent(_CKVEVT_ACTIVATE_MONARCH_, person->country->GetID(),
+        SendEventAt(new CKVMonarchEvent(_CKVEVT_ACTIVATE_MONARCH_, person->country->GetID(),
                                         person->CIdentity::GetID(), person->country->GetIndex()),
                     person->startdate);
         person->scheduled = 1;

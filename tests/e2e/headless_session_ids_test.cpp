@@ -5,8 +5,12 @@
 // coming back each month) finds nothing on the client.
 #include <gtest/gtest.h>
 
+#include "core/game_date.h"
 #include "core/identity.h"
 #include "core/kvid.h"
+#include "country/country.h"
+#include "country/rulers.h"
+#include "military/leader_server.h"
 #include "support/headless_game.h"
 #include "support/temp_folder.h"
 
@@ -37,6 +41,54 @@ TEST(HeadlessSessionIds, AClientsOwnObjectsTakeItsTypeAfterTheLoad) {
     const CKVID next = NewDynamicID();
     EXPECT_EQ(next.type, kIdTypeFirstPlayer + 1);
     EXPECT_EQ(next.id, 1);
+}
+
+// A ruler takes the throne on the day a conqueror arrives in his country.
+// The authority holds both arrivals for that day, the accession first, so
+// the conqueror's new army starts from the new ruler's military skill. A
+// client that crowned the ruler by itself did so only after the day's news
+// from the authority, the army among them: its army kept the old ruler's
+// morale.
+TEST(HeadlessSessionIds, AnArmyRaisedOnTheDayOfAnAccessionHasTheNewRulersMoraleOnEveryMachine) {
+    HeadlessOptions host;
+    host.seed = 5;
+    host.scenario = "scenarios\\save games\\Duel 1419.kvs";
+    host.orderDriver = false;
+    host.computerPlayer = false;
+    host.atStart = [] {
+        CKVCountry* country = nullptr;
+        for (std::int32_t index = 1; index < kCountryIndexCount && country == nullptr; ++index) {
+            CKVCountry* candidate = GetCountryByIndex(index);
+            if (candidate != nullptr && candidate->capital > 0 && candidate->monarch != nullptr) country = candidate;
+        }
+        ASSERT_NE(country, nullptr);
+        GameDate day = GetCurrentDate();
+        AddDaysToDate(day, 5);
+        GameDate end = day;
+        AddMonthsToDate(end, 240);
+        auto* ruler = new CKVHistoricalMonarch();
+        ruler->CIdentity::SetID(CKVID{kIdTypeLeader, 990001});
+        ruler->startdate = day;
+        ruler->deathdate = end;
+        ruler->MIL = country->GetMonarchMIL() >= 5 ? 1 : 9;
+        ruler->DIP = ruler->ADM = 5;
+        ruler->country = country;
+        ruler->countryIndex = country->GetIndex();
+        country->monarchtable->records.AddTail(ruler);
+        ASSERT_TRUE(RegisterMonarch(ruler));
+        auto* conqueror = new CKVHistoricalLeader();
+        conqueror->CIdentity::SetID(CKVID{kIdTypeLeader, 990002});
+        conqueror->category = CKVLeader::kConquistador;
+        conqueror->startdate = day;
+        conqueror->deathdate = end;
+        conqueror->country = country;
+        conqueror->countryIndex = country->GetIndex();
+        country->leadertable->records.AddTail(conqueror);
+        ASSERT_TRUE(RegisterLeader(conqueror));
+    };
+    TempFolder folder;
+    EXPECT_EQ(ReplayAgainstAuthority(folder.Root(), host, 1, 2, 2), "");
+    EXPECT_EQ(ReplayAgainstAuthority(folder.Root(), host, 1, 2, 5), "");
 }
 
 }  // namespace

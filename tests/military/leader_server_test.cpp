@@ -287,24 +287,32 @@ TEST_F(LeaderServerTest, AFutureLeaderArrivesOnHisDateAndAPastDeathComesAtOnce) 
     EXPECT_EQ(a.leadertable->records.GetCount(), 0);
 }
 
-TEST_F(LeaderServerTest, AMonarchStillToReignIsActivatedAtItsStartOnEveryMachine) {
-    GetGameServices().isAuthority = [] { return false; };
+// The accession is the authority's to schedule, and it goes out to every
+// machine when it falls due: a client crowning on its own would do so at
+// another point of the day than the authority's news of it.
+TEST_F(LeaderServerTest, AMonarchStillToReignIsActivatedAtItsStartByTheAuthorityForEveryMachine) {
     struct Case {
         const char* what;
         GameDate end;
         std::uint8_t scheduled;
         std::uint8_t asleep;
         bool country;
+        bool authority;
         bool activated;
     } cases[] = {
-        {"a reign to come", Date(0, 0, 1540), 0, 0, true, true},
-        {"a reign over", Date(0, 0, 1490), 0, 0, true, false},
-        {"scheduled already", Date(0, 0, 1540), 1, 0, true, false},
-        {"asleep", Date(0, 0, 1540), 0, 1, true, false},
-        {"without a country", Date(0, 0, 1540), 0, 0, false, false},
+        {"a reign to come", Date(0, 0, 1540), 0, 0, true, true, true},
+        {"a reign over", Date(0, 0, 1490), 0, 0, true, true, false},
+        {"scheduled already", Date(0, 0, 1540), 1, 0, true, true, false},
+        {"asleep", Date(0, 0, 1540), 0, 1, true, true, false},
+        {"without a country", Date(0, 0, 1540), 0, 0, false, true, false},
+        {"a reign to come, on a client", Date(0, 0, 1540), 0, 0, true, false, false},
     };
     std::int32_t id = 700;
     for (const Case& c : cases) {
+        if (c.authority)
+            GetGameServices().isAuthority = [] { return true; };
+        else
+            GetGameServices().isAuthority = [] { return false; };
         GetScheduler().Clear();
         auto* monarch = new CKVHistoricalMonarch();
         monarch->CIdentity::SetID(CKVID{kIdTypeLeader, id++});
@@ -315,13 +323,15 @@ TEST_F(LeaderServerTest, AMonarchStillToReignIsActivatedAtItsStartOnEveryMachine
         monarch->country = c.country ? &a : nullptr;
         a.monarchtable->records.AddTail(monarch);
         ASSERT_TRUE(RegisterMonarch(monarch)) << c.what;
+        EXPECT_EQ(FindLeaderInTable(monarch->CIdentity::GetID().id), monarch) << c.what;
         const auto waiting = Waiting();
         ASSERT_EQ(waiting.size(), c.activated ? 1u : 0u) << c.what;
+        EXPECT_EQ(monarch->scheduled, c.activated || c.scheduled != 0 ? 1 : 0) << c.what;
         if (!c.activated) continue;
         EXPECT_EQ(waiting[0].type, _CKVEVT_ACTIVATE_MONARCH_);
         EXPECT_EQ(waiting[0].target, a.GetID());
         EXPECT_EQ(waiting[0].date, monarch->startdate);
-        EXPECT_EQ(monarch->scheduled, 1);
+        EXPECT_TRUE(waiting[0].sent) << "every machine hears of it from the authority";
     }
 }
 

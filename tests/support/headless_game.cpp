@@ -340,6 +340,8 @@ void HeadlessGame::BuildScenario(const std::filesystem::path& root) {
                 if (branch->GetLevel() < options_.startTechnology) branch->SetLevel(options_.startTechnology);
         }
 
+    if (options_.atStart) options_.atStart();
+
     // The clock starts as a tutorial's does, without the start box.
     PushUndatedEvent(new CKVGenericEvent(_CKVEVT_START_GAME_TIMER_, kGlobalID));
     StartRunning();

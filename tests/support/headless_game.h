@@ -108,6 +108,10 @@ struct HeadlessOptions {
     // the game stands as its file left it (a save loaded to be written
     // again at once).
     bool firstFrame = true;
+    // A scenario's game, once built and before its clock starts, takes a
+    // test's own additions to its world; every machine of a replayed game
+    // runs them alike, as it reads the same file.
+    std::function<void()> atStart;
 };
 
 // A scenario's run's counts over one decade of its years (the options'
