@@ -340,6 +340,18 @@ void BM_CampaignWholeSpanChecked(benchmark::State& state) {
         for (const std::string& save : saves) {
             const std::string outcome = ReloadInFreshProcess(save, folder.Root() / "again.kvs", seed);
             (outcome.empty() ? savesSame : savesDiffering) += 1;
+            // A save that came back otherwise is kept with what the fresh
+            // process wrote, in the folder VASTMERE_SPAN_KEEP names.
+            if (const char* keep = std::getenv("VASTMERE_SPAN_KEEP"); keep != nullptr && !outcome.empty()) {
+                const std::filesystem::path name = std::filesystem::path(save).filename();
+                std::error_code ec;
+                std::filesystem::create_directories(keep, ec);
+                std::filesystem::copy_file(save, std::filesystem::path(keep) / name,
+                                           std::filesystem::copy_options::overwrite_existing, ec);
+                std::filesystem::copy_file(folder.Root() / "again.kvs",
+                                           std::filesystem::path(keep) / (name.stem().string() + ".again.kvs"),
+                                           std::filesystem::copy_options::overwrite_existing, ec);
+            }
             std::printf("%s: %s\n", std::filesystem::path(save).filename().c_str(),
                         outcome.empty() ? "the same bytes in a fresh process" : outcome.c_str());
             std::fflush(stdout);

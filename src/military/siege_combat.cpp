@@ -491,7 +491,10 @@ void CKVSiegeCombat::OnStarted() {
         Begin();
     }
     CKVCombatant& besiegers = GetBesieger();
-    if (besiegers.units.GetTotalSize() > 0 && !HasCoverForce()) {
+    // Besiegers without the cover force fall back from a siege they lay; a
+    // siege read back from a save stood with them (they may have lost men
+    // since it began) and stands on as it was.
+    if (restoring == 0 && besiegers.units.GetTotalSize() > 0 && !HasCoverForce()) {
         if (IsAuthority()) {
             besiegers.RequestRetreat(0);
             End();

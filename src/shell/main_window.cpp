@@ -601,6 +601,11 @@ void RunGameFrame() {
 
     GetScheduler().FlushOutgoingEvents();
     DispatchTickLoop();
+    // What the frame's tick decided (the pirates' sailings, the countries'
+    // orders) leaves in this frame, dated today, as the events before it
+    // did: held to the next frame's sending it went out under tomorrow's
+    // date when the next frame begins a day.
+    GetScheduler().FlushOutgoingEvents();
 
     if (CKVGame* game = GetCurrentGame()) {
         game->ProcessSaveLoadRequests();

@@ -521,6 +521,28 @@ TEST_F(SiegeBlockTest, ASavedSiegeComesBackWithItsGarrisonProgressStarvationAndB
     EXPECT_EQ(army.siege, siege);
 }
 
+// Besiegers that fell below the cover force after the siege began (men lost
+// in a battle in the province) stand on in it; a save of that siege read
+// back keeps them in it, where the start's test of the cover force would
+// have sent them off (and a besieger with nowhere to fall back to was lost).
+TEST_F(SiegeBlockTest, BesiegersBelowTheCoverForceComeBackWithTheirSiege) {
+    CKVSiegeCombat& s = Besiege();
+    CKVUnit& army = Army(16000);
+    s.PostJoinAttacker(&army);
+    army.counts[2] = 500.0f;
+    ASSERT_FALSE(s.HasCoverForce());
+    ASSERT_FALSE(s.IsEnded());
+    const std::string text = Written(s);
+    EndSiege();
+
+    CKVCombat* loaded = Read(text);
+    ASSERT_NE(loaded, nullptr) << text;
+    EXPECT_FALSE(loaded->IsEnded());
+    EXPECT_EQ(army.removed, 0);
+    EXPECT_EQ(army.siege, loaded);
+    EXPECT_TRUE(loaded->GetAttacker().units.Contains(&army));
+}
+
 // A fight read from a save is no news: started again as the file is read,
 // it posts no start message to the local player, on the authority as on a
 // client, while the same fight begun in the game posts one.

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "core/event.h"
+#include "core/event_ids.h"
+#include "core/event_routes.h"
+#include "core/game_services.h"
 #include "core/file.h"
 #include "core/input.h"
 #include "core/new_text.h"
@@ -118,6 +121,36 @@ TEST_F(MainLoopTest, TheGameFrameIsNotEnteredTwice) {
     EXPECT_EQ(inner, 0) << "the nested frame returned at once";
     EXPECT_EQ(ran, 2) << "the outer frame went on with the next event";
     EXPECT_FALSE(GetShellState().GameFrameBusy);
+}
+
+// What the frame's tick decides goes out in that frame, dated today: held to
+// the next frame's sending, it went out under the next day's date whenever
+// that frame began a day, and a client heard of it a frame late.
+namespace tick_sends {
+std::int32_t g_sent = 0;
+bool g_ticked = false;
+void SendFromTheTick(const CKVEvent* event) {
+    if (event->GetType() != _CKVEVT_TIMER_TICK_LOOP_ || g_ticked) return;
+    g_ticked = true;
+    ExecuteEventNow(new CKVGenericEvent(_CKVEVT_REFRESHWINDOWS_, kGlobalID));
+}
+}  // namespace tick_sends
+
+TEST_F(MainLoopTest, WhatTheFramesTickSendsLeavesInThatFrame) {
+    StartRunningClock();
+    tick_sends::g_sent = 0;
+    tick_sends::g_ticked = false;
+    GetGameServices().isNetworkGame = [] { return true; };
+    GetGameServices().sendToAll = [](std::size_t, const std::uint8_t*) {
+        ++tick_sends::g_sent;
+        return true;
+    };
+    GetEventRoutes().observeDelivery = tick_sends::SendFromTheTick;
+    RunGameFrame();
+    GetEventRoutes().observeDelivery = nullptr;
+    EXPECT_TRUE(tick_sends::g_ticked);
+    EXPECT_TRUE(GetScheduler().GetOutgoingEvents().IsEmpty());
+    EXPECT_EQ(tick_sends::g_sent, 1);
 }
 
 TEST_F(MainLoopTest, LosingTheFocusStopsTheClockUnlessItRunsInTheBackground) {

@@ -514,6 +514,7 @@ void HeadlessGame::RunFrame() {
     GetScheduler().FlushOutgoingEvents();
     CKVGenericEvent tick(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID);
     InvokeDispatch(&tick);
+    GetScheduler().FlushOutgoingEvents();
     DeleteEliminatedCountries();
     // Before the driver's first month: the probes' armies are theirs.
     if (options_.militaryProbes > 0 && !probesStarted_ && options_.role != HeadlessRole::kReplayClient) {

@@ -1,9 +1,9 @@
 // The headless game: the sample game played without a window, a sound card
 // or the wall clock. Each frame runs the in-game frame's game work in the
 // main loop's order (the clock's update, the input events, the ready
-// events, the network copies sent, the frame tick) on a manual tick
-// source that gives every frame the same number of ticks, so a game day
-// always costs the same number of frames.
+// events, the network copies sent, the frame tick and the copies it made)
+// on a manual tick source that gives every frame the same number of ticks,
+// so a game day always costs the same number of frames.
 //
 // It plays as the single-player machine, as the authority of a network
 // game that records every packet it sends, or as a network client fed
