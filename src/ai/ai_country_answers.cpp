@@ -204,7 +204,7 @@ int CKVAI::OnExecAskjoinAlliance(CKVEvent* event) {
                 c.SendReqDeclineAllianceJoin(id, asker);
         });
     } else if (ResolveAlliance(id) != nullptr) {
-        PostAIDecision(*this, nullptr, [id, asker](CKVCountry& c) { LapseAllianceOffer(id, asker, c.GetIndex()); });
+        PostAIDecision(*this, nullptr, [id, asker](CKVCountry& c) { LapseAllianceOffer(id, c.GetIndex(), asker); });
     }
     const int answer = CKVCountry::OnExecAskjoinAlliance(event);
     // The asker's request is over whatever became of the alliance.

@@ -10,7 +10,7 @@
 #include "game/diplomatic_lists.h"
 
 void LapseAllianceOffer(const CKVID& alliance, std::int32_t country, std::int32_t other) {
-    if (ResolveAlliance(alliance) == nullptr) return;
+    if (ResolveAlliance(alliance) == nullptr || GetCountryByIndex(country) == nullptr) return;
     ExecuteEventNow(new CKVAllianceEvent(_CKVEVT_ALLIANCE_SUB_OFFER_, CKVID{kIdTypeCountry, country}, alliance, other));
 }
 

@@ -31,7 +31,8 @@ class CKVCountry;
 
 // On the authority: the alliance's offer between the two countries lapses
 // unanswered on every machine (the count of offers falls by one; the
-// event goes to `country`, the other is named in it).
+// event goes to `country`, which must be in play, the other is named in
+// it).
 void LapseAllianceOffer(const CKVID& alliance, std::int32_t country, std::int32_t other);
 
 // The call a request to honour the alliance makes of the member.
