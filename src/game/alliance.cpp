@@ -232,6 +232,7 @@ int CKVAlliance::ReadCall(ParseContext* context) {
     });
     if (result < 0) return result;
     if (refused == nullptr && (call.member == 0 || call.enemy == 0 || call.caller == 0)) refused = "a country missing";
+    if (refused == nullptr && call.war == kNullID) refused = "no war";
     if (refused == nullptr && !members.Contains(call.member)) refused = "a country that is no member";
     if (refused == nullptr && calledmembers.Contains(call.member)) refused = "a member called twice";
     if (refused != nullptr) {

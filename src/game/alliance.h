@@ -99,8 +99,8 @@ public:
 
 private:
     // A "called" block whose "{" was just read: the call is kept when it
-    // names a member of the alliance, an enemy and a caller in the country
-    // database, and the member is not called already; otherwise it is
+    // names a member of the alliance, its war, an enemy and a caller in the
+    // country database, and the member is not called already; otherwise it is
     // skipped with a line in the mod debug log. 1 to read on, or the
     // block's failure.
     int ReadCall(ParseContext* context);

@@ -341,9 +341,10 @@ void OnCallToArmsAnswer(CKVEvent* event) {
     // A member gone left its calls with its alliances.
     CKVCountry* country = RequestedCountry(*event, r.country);
     if (country == nullptr || !IsRequestFromCountry(*event, {r.country})) return;
-    // A member that already fights the enemy, or whose enemy is gone, has
-    // nothing to answer: its call is withdrawn, without a join or a cost.
-    if (RequestedCountry(*event, r.enemy) == nullptr || country->IsAtWarWith(r.enemy)) {
+    // A member that already fights the enemy, whose enemy is gone or whose
+    // war has ended has nothing to answer: its call is withdrawn, without a
+    // join or a cost.
+    if (RequestedCountry(*event, r.enemy) == nullptr || country->IsAtWarWith(r.enemy) || ResolveWar(r.war) == nullptr) {
         if (const CKVAlliance* alliance = ResolveAlliance(r.alliance)) WithdrawCallToArms(*alliance, r.country);
         return;
     }

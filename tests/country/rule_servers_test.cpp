@@ -100,9 +100,10 @@ TEST_F(RuleServerTest, AJoinerEntersOnlyItsAllysWarsWhereItHasNoEnemy) {
 }
 
 // A called member's answer that the server cannot carry out (it already
-// fights the enemy, or the enemy is gone) still ends the call, without a
-// join or the price of a refusal; a forged answer ends nothing. Once its
-// calls have ended, an alliance of one member dissolves on its tick.
+// fights the enemy, the enemy is gone or the war is over) still ends the
+// call, without a join or the price of a refusal; a forged answer ends
+// nothing. Once its calls have ended, an alliance of one member dissolves
+// on its tick.
 TEST_F(RuleServerTest, AnAnswerThatCannotBeCarriedOutStillEndsItsCall) {
     for (std::int32_t i = 1; i <= 4; ++i) Make(i);
     // Slot 3 plays country 4.
@@ -112,17 +113,20 @@ TEST_F(RuleServerTest, AnAnswerThatCannotBeCarriedOutStillEndsItsCall) {
         std::uint16_t answer;
         bool atWar;
         std::int32_t enemy;
+        bool warEnded;
         std::int32_t slot;
         bool ended;
         bool joined;
     };
     const Case cases[] = {
-        {"honoured by a member already at war with the enemy", _CKVEVT_REQ_HONOR_ALLIANCE_, true, 3, -1, true, false},
-        {"dishonoured by a member already at war with the enemy", _CKVEVT_REQ_DISHONOR_ALLIANCE_, true, 3, -1, true,
+        {"honoured by a member already at war with the enemy", _CKVEVT_REQ_HONOR_ALLIANCE_, true, 3, false, -1, true,
          false},
-        {"answered after the enemy left play", _CKVEVT_REQ_DISHONOR_ALLIANCE_, false, 9, -1, true, false},
-        {"answered from another player's machine", _CKVEVT_REQ_HONOR_ALLIANCE_, false, 3, 3, false, false},
-        {"honoured", _CKVEVT_REQ_HONOR_ALLIANCE_, false, 3, -1, true, true},
+        {"dishonoured by a member already at war with the enemy", _CKVEVT_REQ_DISHONOR_ALLIANCE_, true, 3, false, -1,
+         true, false},
+        {"answered after the enemy left play", _CKVEVT_REQ_DISHONOR_ALLIANCE_, false, 9, false, -1, true, false},
+        {"dishonoured after the war ended", _CKVEVT_REQ_DISHONOR_ALLIANCE_, false, 3, true, -1, true, false},
+        {"answered from another player's machine", _CKVEVT_REQ_HONOR_ALLIANCE_, false, 3, false, 3, false, false},
+        {"honoured", _CKVEVT_REQ_HONOR_ALLIANCE_, false, 3, false, -1, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,19 +134,25 @@ TEST_F(RuleServerTest, AnAnswerThatCannotBeCarriedOutStillEndsItsCall) {
         CKVAlliance* military = AddAlliance(kAllianceMilitary, {1, 2});
         CKVWar* war = AddWar({1}, {3});
         const CKVID side = war->Attackers()->GetIdentity();
+        const CKVID warId = war->GetIdentity();
         CKVHonorAllianceEvent call(_CKVEVT_REQUEST_HONOR_ALLIANCE_, C(2).GetID(), military->GetIdentity(), side,
                                    war->GetIdentity(), c.enemy, 1);
         C(2).HandleEvent(&call);
         ASSERT_TRUE(military->IsCalled(2));
         Relation(2, 3).SetAtWar(c.atWar);
-        auto* answer = new CKVHonorAllianceEvent(c.answer, kDiplomacyServerID, military->GetIdentity(), side,
-                                                 war->GetIdentity(), c.enemy, 1);
+        if (c.warEnded) {
+            GetWarList().Remove(war);
+            delete war;
+            war = nullptr;
+        }
+        auto* answer = new CKVHonorAllianceEvent(c.answer, kDiplomacyServerID, military->GetIdentity(), side, warId,
+                                                 c.enemy, 1);
         answer->GetRecord().country = 2;
         answer->SetSenderSlot(c.slot);
         Request(answer);
         EXPECT_EQ(military->calledmembers.Contains(2), !c.ended);
         EXPECT_EQ(military->FindCall(2) != nullptr, !c.ended);
-        EXPECT_EQ(war->IsAttacker(2), c.joined);
+        EXPECT_EQ(war != nullptr && war->IsAttacker(2), c.joined);
         EXPECT_TRUE(military->members.Contains(2)) << "no refusal's price";
         EXPECT_EQ(CasusBelliCount(1, 2), 0u);
         EXPECT_FLOAT_EQ(C(2).GetStability(), 1.0f);

@@ -294,8 +294,8 @@ TEST_F(ScenarioFileTest, AnAllianceKeepsItsInvitationsStillOutThroughASave) {
 // A call to arms still waiting for its answer is saved with its alliance and
 // read back whole, and the save written again is the same; an older save
 // without calls reads as none. A call naming a country the database does
-// not know, a country that is no member, a member twice, no caller or a key
-// of no call is skipped with a line in the mod debug log, and the rest of
+// not know, a country that is no member, a member twice, no war, no caller
+// or a key of no call is skipped with a line in the mod debug log, and the rest of
 // the block read.
 TEST_F(ScenarioFileTest, AnAllianceKeepsItsCallsToArmsThroughASave) {
     const std::string war = "war = { type = 4712 id = 40 } side = { type = 4712 id = 41 }";
@@ -320,6 +320,7 @@ TEST_F(ScenarioFileTest, AnAllianceKeepsItsCallsToArmsThroughASave) {
         {"an enemy the database does not know", "called = { country = BBB " + war + " enemy = ZZZ caller = AAA }",
          {}, true},
         {"no caller", "called = { country = BBB " + war + " enemy = CCC }", {}, true},
+        {"no war", "called = { country = BBB enemy = CCC caller = AAA }", {}, true},
         {"a country of no standing", "called = { country = PIR " + war + " enemy = CCC caller = AAA }", {}, true},
         {"a key of no call", "called = { country = CCC " + war + " enemy = BBB caller = AAA other = { 1 } } " + good,
          {"BBB"}, true},
