@@ -14,7 +14,7 @@
 // so that no alliance is kept alive, and no member held in it, by a call
 // nobody will answer:
 //   - an answer the diplomacy server cannot carry out (the member already
-//     fights the enemy, or the enemy is gone) withdraws the call;
+//     fights the enemy, or the enemy or the war is gone) withdraws the call;
 //   - a computer-run member without a running king, or whose king has no
 //     view of the caller, has the call withdrawn;
 //   - a member that leaves play leaves its calls;
