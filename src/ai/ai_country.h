@@ -13,6 +13,7 @@
 
 class CAIAgent;
 class CAIKing;
+struct CKVHonorAllianceEventData;
 
 // The kinds of proposal a computer-run country answers (counted yes and
 // no for the headless summaries); a loan's due date counts paid as yes,
@@ -86,8 +87,14 @@ public:
     // (the treasury topped up first when short); a bank loan is paid.
     int OnAskExtendLoan(CKVEvent* event) override;
     int OnExecOfferAnnexation(CKVEvent* event) override;
+    // An invitation or a join request is answered by the rule of its kind;
+    // without a running king or its view of the other country it lapses
+    // unanswered (the alliance's count of offers falls).
     int OnExecInviteAlliance(CKVEvent* event) override;
     int OnExecAskjoinAlliance(CKVEvent* event) override;
+    // A call to honour the alliance is weighed as the next frame's input
+    // begins: honoured or dishonoured by the rule, or withdrawn without a
+    // running king or its view of the caller.
     int OnRequestHonorAlliance(CKVEvent* event) override;
     // Only proposal kind 7 (share exploration) is answered.
     int OnProposal(CKVEvent* event) override;
@@ -118,6 +125,9 @@ public:
 private:
     void MakeKing();
     void CountAnswer(std::int32_t kind, bool yes);
+    // The answer to the call still waiting for it (nothing when that call
+    // has ended meanwhile).
+    void AnswerCall(const CKVHonorAllianceEventData& request);
     // The national-province refusal of colonies and trading posts.
     bool RefusesNonNationalProvince(std::int32_t province) const;
     std::uint8_t kingReleased_ = 0;

@@ -1,8 +1,9 @@
 // The computer-run country's answers: each proposal handler asks the
 // answer rule with the king's view of the proposer and sends the answer
 // with the next frame's input. Without a running king nothing is answered
-// (exploration sharing is declined); the loan's due date and the call of
-// the allies need no king.
+// (exploration sharing is declined), but an alliance's offer lapses and a
+// call to arms is withdrawn: nothing may wait for an answer that never
+// comes. The loan's due date and the call of the allies need no king.
 #include <cstdint>
 
 #include "ai/ai_country.h"
@@ -15,6 +16,7 @@
 #include "core/event_record.h"
 #include "core/identity.h"
 #include "core/random.h"
+#include "country/alliance_answers.h"
 #include "country/country_senders.h"
 #include "country/diplomacy.h"
 #include "country/event_kinds_diplomacy.h"
@@ -161,24 +163,28 @@ int CKVAI::OnExecInviteAlliance(CKVEvent* event) {
     ReadEventAs(*event, data);
     const CKVAlliance* alliance = ResolveAlliance(data.alliance);
     const std::int32_t inviter = data.country;
-    if (AiCountryAnswersKingRuns(king) && alliance != nullptr)
-        if (const CAICountryView* view = ViewOf(king, inviter)) {
-            bool yes = false;
-            switch (alliance->type) {
-            case kAllianceDynastic: yes = AnswerRoyalMarriageInvitation(*view); break;
-            case kAllianceVassalization: yes = AnswerVassalisationInvitation(*view); break;
-            case kAllianceMilitary: yes = AnswerMilitaryAllianceInvitation(*view, data.alliance); break;
-            default: break;
-            }
-            CountAnswer(kAnswerAllianceInvitation, yes);
-            const CKVID id = data.alliance;
-            PostAIDecision(*this, king, [id, inviter, yes](CKVCountry& c) {
-                if (yes)
-                    c.AcceptAllianceInvitation(id, inviter);
-                else
-                    c.SendReqDeclineAllianceOffer(id, inviter);
-            });
+    const CKVID id = data.alliance;
+    const CAICountryView* view = AiCountryAnswersKingRuns(king) ? ViewOf(king, inviter) : nullptr;
+    if (alliance != nullptr && view != nullptr) {
+        bool yes = false;
+        switch (alliance->type) {
+        case kAllianceDynastic: yes = AnswerRoyalMarriageInvitation(*view); break;
+        case kAllianceVassalization: yes = AnswerVassalisationInvitation(*view); break;
+        case kAllianceMilitary: yes = AnswerMilitaryAllianceInvitation(*view, data.alliance); break;
+        default: break;
         }
+        CountAnswer(kAnswerAllianceInvitation, yes);
+        // Sent whatever becomes of the king by then: an answer lost would
+        // leave the offer counted for ever.
+        PostAIDecision(*this, nullptr, [id, inviter, yes](CKVCountry& c) {
+            if (yes)
+                c.AcceptAllianceInvitation(id, inviter);
+            else
+                c.SendReqDeclineAllianceOffer(id, inviter);
+        });
+    } else if (alliance != nullptr) {
+        PostAIDecision(*this, nullptr, [id, inviter](CKVCountry& c) { LapseAllianceOffer(id, c.GetIndex(), inviter); });
+    }
     return CKVCountry::OnExecInviteAlliance(event);
 }
 
@@ -186,18 +192,20 @@ int CKVAI::OnExecAskjoinAlliance(CKVEvent* event) {
     CKVAllianceEventData data;
     ReadEventAs(*event, data);
     const std::int32_t asker = data.country;
-    if (AiCountryAnswersKingRuns(king))
-        if (const CAICountryView* view = ViewOf(king, asker)) {
-            const bool yes = AnswerJoinRequest(*view, data.alliance);
-            CountAnswer(kAnswerJoinRequest, yes);
-            const CKVID id = data.alliance;
-            PostAIDecision(*this, king, [id, asker, yes](CKVCountry& c) {
-                if (yes)
-                    c.AcceptAllianceJoinRequest(id, asker);
-                else
-                    c.SendReqDeclineAllianceJoin(id, asker);
-            });
-        }
+    const CKVID id = data.alliance;
+    const CAICountryView* view = AiCountryAnswersKingRuns(king) ? ViewOf(king, asker) : nullptr;
+    if (view != nullptr) {
+        const bool yes = AnswerJoinRequest(*view, data.alliance);
+        CountAnswer(kAnswerJoinRequest, yes);
+        PostAIDecision(*this, nullptr, [id, asker, yes](CKVCountry& c) {
+            if (yes)
+                c.AcceptAllianceJoinRequest(id, asker);
+            else
+                c.SendReqDeclineAllianceJoin(id, asker);
+        });
+    } else if (ResolveAlliance(id) != nullptr) {
+        PostAIDecision(*this, nullptr, [id, asker](CKVCountry& c) { LapseAllianceOffer(id, c.GetIndex(), asker); });
+    }
     const int answer = CKVCountry::OnExecAskjoinAlliance(event);
     // The asker's request is over whatever became of the alliance.
     if (CKVCountry* asking = asker > 0 && asker < kCountryIndexCount ? GetCountryByIndex(asker) : nullptr;
@@ -208,26 +216,37 @@ int CKVAI::OnExecAskjoinAlliance(CKVEvent* event) {
 
 int CKVAI::OnRequestHonorAlliance(CKVEvent* event) {
     const int answer = CKVCountry::OnRequestHonorAlliance(event);
-    if (!AiCountryAnswersKingRuns(king)) return answer;
     CKVHonorAllianceEventData data;
     ReadEventAs(*event, data);
-    const CAICountryView* view = ViewOf(king, data.caller);
-    if (view == nullptr) return answer;
-    // The enemy's capital becomes known (on every machine).
-    if (CKVCountry* enemy = GetCountryByIndex(data.enemy))
-        if (const CProvince* capital = enemy->GetCapitalProvince(); capital != nullptr && !capital->IsKnownTo(GetIndex())) {
-            const std::int32_t province = capital->GetId();
-            PostAIDecision(*this, king, [province](CKVCountry& c) { CKVCountry::SendDiscoverProvince(&c, province); });
-        }
-    const bool yes = AnswerHonourCall(*view, data.enemy, data.war, data.alliance);
-    CountAnswer(kAnswerHonour, yes);
-    PostAIDecision(*this, king, [data, yes](CKVCountry& c) {
-        if (yes)
-            c.SendReqHonorAlliance(data.alliance, data.side, data.war, data.enemy, data.caller);
-        else
-            c.SendReqDishonorAlliance(data.alliance, data.side, data.war, data.enemy, data.caller);
+    // Weighed when it leaves, with the next frame's input: a game saved in
+    // between holds the call, and the loaded game asks again at that same
+    // point, drawing what this game draws.
+    PostAIDecision(*this, nullptr, [data](CKVCountry& c) {
+        if (auto* ai = dynamic_cast<CKVAI*>(&c)) ai->AnswerCall(data);
     });
     return answer;
+}
+
+void CKVAI::AnswerCall(const CKVHonorAllianceEventData& data) {
+    const CKVAlliance* alliance = ResolveAlliance(data.alliance);
+    if (alliance == nullptr || !alliance->calledmembers.Contains(GetIndex())) return;
+    // Answered, and called again to another war, since.
+    if (const AllianceCall* call = alliance->FindCall(GetIndex()); call != nullptr && !(call->war == data.war)) return;
+    const CAICountryView* view = AiCountryAnswersKingRuns(king) ? ViewOf(king, data.caller) : nullptr;
+    if (view == nullptr) {
+        WithdrawCallToArms(*alliance, GetIndex());
+        return;
+    }
+    // The enemy's capital becomes known (on every machine).
+    if (CKVCountry* enemy = GetCountryByIndex(data.enemy))
+        if (const CProvince* capital = enemy->GetCapitalProvince(); capital != nullptr && !capital->IsKnownTo(GetIndex()))
+            CKVCountry::SendDiscoverProvince(this, capital->GetId());
+    const bool yes = AnswerHonourCall(*view, data.enemy, data.war, data.alliance);
+    CountAnswer(kAnswerHonour, yes);
+    if (yes)
+        SendReqHonorAlliance(data.alliance, data.side, data.war, data.enemy, data.caller);
+    else
+        SendReqDishonorAlliance(data.alliance, data.side, data.war, data.enemy, data.caller);
 }
 
 // ---- Exploration -----------------------------------------------------------------------------

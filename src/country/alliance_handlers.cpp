@@ -101,7 +101,10 @@ int CKVCountry::OnAllianceAddOffer(CKVEvent* event) {
 
 int CKVCountry::OnAllianceSubOffer(CKVEvent* event) {
     CKVAllianceEventData data;
-    if (CKVAlliance* alliance = EventAlliance(event, data)) alliance->pendingoffers -= 1;
+    // Never below none: a count under 0 would keep an alliance of one
+    // member from dissolving.
+    if (CKVAlliance* alliance = EventAlliance(event, data); alliance != nullptr && alliance->pendingoffers > 0)
+        alliance->pendingoffers -= 1;
     return kEventTaken;
 }
 

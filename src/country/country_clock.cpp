@@ -15,6 +15,7 @@
 #include "core/random.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
+#include "country/alliance_answers.h"
 #include "country/country.h"
 #include "country/country_factory.h"
 #include "country/countrydb.h"
@@ -588,6 +589,9 @@ int CKVCountry::OnGameStarted(CKVEvent* event) {
     }
     // The manpower pool.
     UpdateManpowerPool(false);
+    // Calls to arms a loaded game holds wait for answers that were not
+    // saved: the country is asked again.
+    AskWaitingCallsAgain(*this);
     return kEventNotTaken;
 }
 

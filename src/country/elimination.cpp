@@ -239,7 +239,11 @@ void HandOverUnits(CKVCountry& h, CKVCountry& e, std::uint8_t destroyUnits, std:
 void LeaveAlliancesAndWars(std::int32_t eliminated) {
     // Alliances already waiting for the tick to remove them lose it too:
     // nothing may keep naming a country that is gone.
-    GetAllianceList().ForEach([&](CKVAlliance* alliance) { alliance->members.Remove(eliminated); });
+    // Its calls to arms end with it: nobody is left to answer them.
+    GetAllianceList().ForEach([&](CKVAlliance* alliance) {
+        alliance->members.Remove(eliminated);
+        alliance->EndCall(eliminated);
+    });
     auto endWith = [eliminated](CKVAlliance* side) {
         side->members.ForEach([eliminated](std::int32_t m) {
             if (CKVCountry* c = GetCountryByIndex(m)) EndWarWith(eliminated, *c);

@@ -18,6 +18,7 @@
 #include "core/new_text.h"
 #include "core/random.h"
 #include "core/text_helpers.h"
+#include "country/alliance_answers.h"
 #include "country/country.h"
 #include "country/revolts.h"
 #include "country/country_factory.h"
@@ -433,9 +434,7 @@ int CKVCountry::OnSplitWar(CKVEvent* event) {
 int CKVCountry::OnRequestHonorAlliance(CKVEvent* event) {
     CKVHonorAllianceEventData data;
     ReadEventAs(*event, data);
-    CKVAlliance* alliance = ResolveAlliance(data.alliance);
-    if (alliance != nullptr && !alliance->calledmembers.Contains(GetIndex()))
-        alliance->calledmembers.AddTail(GetIndex());
+    if (CKVAlliance* alliance = ResolveAlliance(data.alliance)) alliance->AddCall(CallOf(data, GetIndex()));
     return kEventTaken;
 }
 
@@ -444,10 +443,14 @@ int CKVCountry::OnExecHonorAlliance(CKVEvent* event) {
     ReadEventAs(*event, data);
     CKVAlliance* alliance = ResolveAlliance(data.alliance);
     if (alliance == nullptr) return kEventTaken;
-    alliance->calledmembers.Remove(GetIndex());
+    alliance->EndCall(GetIndex());
     if (WarInTable(data.enemy)) diplomacy->relationrecords[data.enemy].requestpending = 0;
-    CKVWarEvent join(_CKVEVT_JOIN_WAR_, GetID(), data.war, data.side, kNullID, GetIndex(), data.enemy);
-    HandleEvent(&join);
+    // A call withdrawn by the authority names no war: the member joins
+    // nothing.
+    if (!(data.war == kNullID)) {
+        CKVWarEvent join(_CKVEVT_JOIN_WAR_, GetID(), data.war, data.side, kNullID, GetIndex(), data.enemy);
+        HandleEvent(&join);
+    }
     RedrawAlliancesMapMode();
     return kEventTaken;
 }
@@ -460,7 +463,7 @@ int CKVCountry::OnExecDishonorAlliance(CKVEvent* event) {
     const std::int32_t m = GetIndex();
     if (CKVCountry* caller = CountryAt(data.caller)) caller->GiveCasusBelli(m, GetDefine(DEF_COUNTRY_CB_DISHONOR_MONTHS));
     if (alliance->members.Contains(m)) PlaySoundForLocalPlayer(*this, kSoundDiplomatBreach);
-    alliance->calledmembers.Remove(m);
+    alliance->EndCall(m);
     std::string others;
     FormatCountryList(others, alliance->members, m, m);
     const std::int32_t local = LocalPlayerIndex();

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/mod_file.h"
@@ -19,6 +21,11 @@ namespace {
 
 // The save's key for the invitations still out (no keyword of its own).
 constexpr const char* kPendingOffersKey = "pendingoffers";
+// A call to arms waiting for its answer, and two of its keys that are no
+// keywords (the member is "country", the war "war", the enemy "enemy").
+constexpr const char* kCalledKey = "called";
+constexpr const char* kCallSideKey = "side";
+constexpr const char* kCallCallerKey = "caller";
 
 constexpr std::int32_t kMessageMilitaryExpiry = 67;  // MILALLEXPIRY
 constexpr std::int32_t kMessageDynasticExpiry = 68;  // DYNALLEXPIRY
@@ -64,6 +71,12 @@ int CKVAlliance::HandleEvent(CKVEvent* event) {
         if (GetCountryByIndex(node->item) == nullptr) members.RemoveNode(node);
         node = next;
     }
+    // A called member that is gone answers no more.
+    for (auto* node = calledmembers.GetHead(); node != nullptr;) {
+        auto* next = node->next;
+        if (GetCountryByIndex(node->item) == nullptr) EndCall(node->item);
+        node = next;
+    }
     if (IsWarSide()) return kEventNotTaken;
     if (pendingoffers == 0 && members.GetCount() < 2 && calledmembers.IsEmpty()) return Dissolve();
     if (IsDateBefore(expirydate, GetCurrentDate())) {
@@ -83,6 +96,27 @@ int CKVAlliance::Dissolve() {
     members.RemoveAll();
     CKVDiplomacy::RecomputeAllFlags();
     return 1;
+}
+
+void CKVAlliance::AddCall(const AllianceCall& call) {
+    if (calledmembers.Contains(call.member)) return;
+    calledmembers.AddTail(call.member);
+    calls.push_back(call);
+}
+
+bool CKVAlliance::EndCall(std::int32_t member) {
+    for (auto it = calls.begin(); it != calls.end(); ++it)
+        if (it->member == member) {
+            calls.erase(it);
+            break;
+        }
+    return calledmembers.Remove(member);
+}
+
+const AllianceCall* CKVAlliance::FindCall(std::int32_t member) const {
+    for (const AllianceCall& call : calls)
+        if (call.member == member) return &call;
+    return nullptr;
 }
 
 void CKVAlliance::ChooseLeader() {
@@ -122,6 +156,20 @@ CLSList* CKVAlliance::WriteScript() {
     // The invitations still out keep an alliance of one member alive: a
     // load without them would dissolve it at its first tick.
     if (pendingoffers > 0) list->Append(new CLSymbol(kPendingOffersKey, new CLInteger(pendingoffers)));
+    // The calls still waiting for their answers, in the order made: a
+    // loaded game asks those members again.
+    for (auto* node = calledmembers.GetHead(); node != nullptr; node = node->next) {
+        AllianceCall call;
+        call.member = node->item;
+        if (const AllianceCall* known = FindCall(node->item)) call = *known;
+        auto* block = new CLSList();
+        block->Append(new CLSymbol(new CLID(CKVID{kIdTypeCountry, call.member}), KW_country));
+        block->Append(new CLSymbol(NewCLID(call.war), KW_war));
+        block->Append(new CLSymbol(kCallSideKey, NewCLID(call.side)));
+        block->Append(new CLSymbol(new CLID(CKVID{kIdTypeCountry, call.enemy}), KW_enemy));
+        block->Append(new CLSymbol(kCallCallerKey, new CLID(CKVID{kIdTypeCountry, call.caller})));
+        list->Append(new CLSymbol(kCalledKey, block));
+    }
     return list;
 }
 
@@ -145,7 +193,55 @@ int ReadParticipants(ParseContext* context, CList<std::int32_t>& members) {
     }
 }
 
+// A country's tag as a value: its index, 0 for anything the database does
+// not know.
+std::int32_t TagValue(const ScriptToken& token) {
+    return token.type == kTokenOpenBrace ? 0 : std::max<std::int32_t>(CountryIndexFromTag(token.text), 0);
+}
+
 }  // namespace
+
+int CKVAlliance::ReadCall(ParseContext* context) {
+    AllianceCall call;
+    const char* refused = nullptr;
+    const int result = ReadBlockTriples(context, [&]() -> int {
+        const ScriptToken& v = context->value;
+        const char* key = context->key.text;
+        const bool idKey = context->key.type == KW_war || strcasecmp(key, kCallSideKey) == 0;
+        if (idKey) {
+            if (v.type != kTokenOpenBrace) {
+                refused = "an identity without its block";
+                return 1;
+            }
+            // The block's own triples overwrite the key.
+            CKVID& id = context->key.type == KW_war ? call.war : call.side;
+            const int r = ReadIDBlock(context, id);
+            return r < 0 ? r : 1;
+        }
+        std::int32_t* country = context->key.type == KW_country ? &call.member
+                                : context->key.type == KW_enemy ? &call.enemy
+                                : strcasecmp(key, kCallCallerKey) == 0 ? &call.caller
+                                                                       : nullptr;
+        if (country == nullptr) {
+            refused = "an unknown key";
+            return v.type == kTokenOpenBrace ? (SkipBlock(context) < 0 ? -1 : 1) : 1;
+        }
+        *country = TagValue(v);
+        if (*country == 0) refused = "a tag the country database does not know";
+        return v.type == kTokenOpenBrace ? (SkipBlock(context) < 0 ? -1 : 1) : 1;
+    });
+    if (result < 0) return result;
+    if (refused == nullptr && (call.member == 0 || call.enemy == 0 || call.caller == 0)) refused = "a country missing";
+    if (refused == nullptr && call.war == kNullID) refused = "no war";
+    if (refused == nullptr && !members.Contains(call.member)) refused = "a country that is no member";
+    if (refused == nullptr && calledmembers.Contains(call.member)) refused = "a member called twice";
+    if (refused != nullptr) {
+        MOD_LOG("Alliance %d: a call to arms with %s skipped\n", static_cast<int>(GetIdentity().id), refused);
+        return 1;
+    }
+    AddCall(call);
+    return 1;
+}
 
 int CKVAlliance::Read(ParseContext* context) {
     const int result = ReadBlockTriples(context, [&]() -> int {
@@ -195,6 +291,13 @@ int CKVAlliance::Read(ParseContext* context) {
                     if (offers < 0 || offers >= kCountryIndexCount) ReportParseError(context, "Illegal pendingoffers");
                     else pendingoffers = offers;
                     return 1;
+                }
+                if (strcasecmp(context->key.text, kCalledKey) == 0) {
+                    if (v.type != kTokenOpenBrace) {
+                        ReportParseError(context, "No Left Curly");
+                        return 1;
+                    }
+                    return ReadCall(context);
                 }
                 ReportParseError(context, "Illegal thingie");
                 return -2;

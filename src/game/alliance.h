@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/game_date.h"
 #include "core/identity.h"
@@ -23,6 +24,17 @@ enum AllianceType : std::int32_t {
     kAllianceVassalization = 2,
     kAllianceMilitary = 4,
     kAllianceWarSide = 6,
+};
+
+// A call to arms waiting for a member's answer: the war and the side the
+// member would join, the enemy and the calling member. Kept with the
+// alliance and saved with it, so that a loaded game asks the member again.
+struct AllianceCall {
+    std::int32_t member = 0;
+    CKVID side;
+    CKVID war;
+    std::int32_t enemy = 0;
+    std::int32_t caller = 0;
 };
 
 // The dynamic type an identity read without one is given.
@@ -51,6 +63,14 @@ public:
     // Membership; false for an alliance that is not valid.
     bool HasMember(std::int32_t country) const { return IsValid() && members.Contains(country); }
     bool IsCalled(std::int32_t country) const { return IsValid() && calledmembers.Contains(country); }
+    // The member is called (once: a member answers one call at a time);
+    // the call's details stay with it until the call ends.
+    void AddCall(const AllianceCall& call);
+    // The member's call ends (answered, withdrawn, or the member gone);
+    // false when it was not called.
+    bool EndCall(std::int32_t member);
+    // The call waiting for the member, valid or not; null when none.
+    const AllianceCall* FindCall(std::int32_t member) const;
     // The first member, 0 without members.
     std::int32_t GetLeader() const { return members.IsEmpty() ? 0 : members.GetHeadItem(); }
     // Moves the best-scoring member to the front: a human-run member 100,
@@ -58,7 +78,9 @@ public:
     // thousands. Nothing when no score is above 0.
     void ChooseLeader();
 
-    // "id", "type", "name", "startdate", "expirydate", "participant".
+    // "id", "type", "name", "startdate", "expirydate", "participant", then
+    // "pendingoffers" while invitations are out and a "called" block for
+    // each call waiting for an answer.
     CLSList* WriteScript() override;
     // The block whose "{" was just read: 0 after the "}", -2 at an unknown
     // key or tag and when the file ends inside the block.
@@ -69,11 +91,19 @@ public:
     std::int32_t pendingoffers = 0;
     CList<std::int32_t> members;
     CList<std::int32_t> calledmembers;
+    // The details of the calls of calledmembers, in no particular order.
+    std::vector<AllianceCall> calls;
     std::int32_t type = 0;
     GameDate expirydate;
     GameDate startdate;
 
 private:
+    // A "called" block whose "{" was just read: the call is kept when it
+    // names a member of the alliance, its war, an enemy and a caller in the
+    // country database, and the member is not called already; otherwise it is
+    // skipped with a line in the mod debug log. 1 to read on, or the
+    // block's failure.
+    int ReadCall(ParseContext* context);
     // Dissolving: the windows refresh, members go, every country's flags
     // are rebuilt. Answers 1.
     int Dissolve();

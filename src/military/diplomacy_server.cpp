@@ -9,6 +9,7 @@
 #include "core/identity.h"
 #include "core/mod_file.h"
 #include "core/random.h"
+#include "country/alliance_answers.h"
 #include "country/country.h"
 #include "country/country_creation.h"
 #include "country/diplomacy.h"
@@ -219,10 +220,23 @@ void OnAlliance(CKVEvent* event) {
     CKVAlliance* alliance = ResolveAlliance(r.alliance);
     if (alliance == nullptr) return;
     // Countries the request names must exist (244 names only the leaver).
-    if (RequestedCountry(*event, requester) == nullptr) return;
-    if (type != _CKVEVT_REQ_LEAVE_ALLIANCE_ && RequestedCountry(*event, addressee) == nullptr) return;
-    CKVCountry& asking = *GetCountryByIndex(requester);
     const std::int32_t members = alliance->members.GetCount();
+    const bool requesterHere = RequestedCountry(*event, requester) != nullptr;
+    const bool addresseeHere = type == _CKVEVT_REQ_LEAVE_ALLIANCE_ || RequestedCountry(*event, addressee) != nullptr;
+    if (!requesterHere || !addresseeHere) {
+        // An answer between countries of which one is gone, or the
+        // founder's first invitation to a country gone, still ends its
+        // offer (the count is the alliance's: the one still here hears).
+        const bool answer = type == _CKVEVT_REQ_JOIN_ALLIANCE_ || type == _CKVEVT_REQ_DECLINE_ALLIANCE_OFFER_ ||
+                            type == _CKVEVT_REQ_DECLINE_ALLIANCE_JOIN_;
+        const bool firstInvitation = type == _CKVEVT_REQ_INVITE_ALLIANCE_ && members < 2 && requesterHere;
+        const std::int32_t here = requesterHere ? requester : addresseeHere ? addressee : 0;
+        if ((answer || firstInvitation) && here != 0 && IsRequestFromCountry(*event, {requester, addressee}))
+            ExecuteEventNow(new CKVAllianceEvent(_CKVEVT_ALLIANCE_SUB_OFFER_, CountryID(here), r.alliance,
+                                                 here == requester ? addressee : requester));
+        return;
+    }
+    CKVCountry& asking = *GetCountryByIndex(requester);
     const std::int32_t leader = alliance->GetLeader();
     auto toAddressee = [&](std::uint16_t executed, std::int32_t country) {
         return new CKVAllianceEvent(executed, CountryID(addressee), r.alliance, country);
@@ -234,8 +248,12 @@ void OnAlliance(CKVEvent* event) {
                         new CKVAllianceEvent(_CKVEVT_EXEC_DESTROY_ALLIANCE_, CountryID(requester), r.alliance, requester));
         return;
     case _CKVEVT_REQ_JOIN_ALLIANCE_:
-        if (members == 0 || !asking.CanJoinAlliance(r.alliance)) return;
         if (!IsRequestFromCountry(*event, {requester, addressee})) return;
+        // An answer that cannot be carried out still ends its offer.
+        if (members == 0 || !asking.CanJoinAlliance(r.alliance)) {
+            ExecuteEventNow(toAddressee(_CKVEVT_ALLIANCE_SUB_OFFER_, requester));
+            return;
+        }
         ExecuteEventNow(toAddressee(_CKVEVT_EXEC_JOIN_ALLIANCE_, requester));
         ExecuteEventNow(toAddressee(_CKVEVT_ALLIANCE_SUB_OFFER_, requester));
         if (alliance->type == kAllianceMilitary) JoinAlliesWars(addressee, requester);
@@ -253,12 +271,15 @@ void OnAlliance(CKVEvent* event) {
         CKVCountry& invitee = *GetCountryByIndex(addressee);
         DiscoverCountry(invitee, asking);
         const CKVDipRelation* link = Relation(invitee, requester);
-        if (alliance->type == kAllianceDynastic && link != nullptr && link->dynastic != 0) return;
-        if (members > 0 && invitee.CanJoinAlliance(r.alliance)) {
+        const bool married = alliance->type == kAllianceDynastic && link != nullptr && link->dynastic != 0;
+        if (!married && members > 0 && invitee.CanJoinAlliance(r.alliance)) {
             if (CKVDipRelation* pending = Relation(asking, addressee)) pending->alliancerequestpending = 1;
             ThroughDiplomat(requester, addressee, toAddressee(_CKVEVT_EXEC_INVITE_ALLIANCE_, requester));
             ExecuteEventNow(toAddressee(_CKVEVT_ALLIANCE_ADD_OFFER_, requester));
         }
+        // The founder's own offer ends with its first invitation, passed
+        // on or not: an alliance of one member whose invitation went
+        // nowhere dissolves.
         if (members < 2) ExecuteEventNow(toAddressee(_CKVEVT_ALLIANCE_SUB_OFFER_, requester));
         return;
     }
@@ -279,14 +300,16 @@ void OnAlliance(CKVEvent* event) {
         ThroughDiplomat(requester, addressee, toAddressee(_CKVEVT_EXEC_BANNED_FROM_ALLIANCE_, requester));
         return;
     case _CKVEVT_REQ_DECLINE_ALLIANCE_OFFER_:
-        if (members == 0 || !asking.CanJoinAlliance(r.alliance)) return;
         if (!IsRequestFromCountry(*event, {requester, addressee})) return;
-        ExecuteEventNow(toAddressee(_CKVEVT_EXEC_DECLINE_ALLIANCE_OFFER_, requester));
+        // The refusal's consequences need a country that could have
+        // joined; the offer ends either way.
+        if (members > 0 && asking.CanJoinAlliance(r.alliance))
+            ExecuteEventNow(toAddressee(_CKVEVT_EXEC_DECLINE_ALLIANCE_OFFER_, requester));
         ExecuteEventNow(toAddressee(_CKVEVT_ALLIANCE_SUB_OFFER_, requester));
         return;
     case _CKVEVT_REQ_DECLINE_ALLIANCE_JOIN_:
-        if (members == 0 || !IsRequestFromCountry(*event, {requester, addressee, leader})) return;
-        ExecuteEventNow(toAddressee(_CKVEVT_EXEC_DECLINE_ALLIANCE_JOIN_, leader));
+        if (!IsRequestFromCountry(*event, {requester, addressee, leader})) return;
+        if (members > 0) ExecuteEventNow(toAddressee(_CKVEVT_EXEC_DECLINE_ALLIANCE_JOIN_, leader));
         ExecuteEventNow(toAddressee(_CKVEVT_ALLIANCE_SUB_OFFER_, leader));
         return;
     default: return;
@@ -315,9 +338,16 @@ void OnCallToArmsAnswer(CKVEvent* event) {
     auto* request = dynamic_cast<CKVHonorAllianceEvent*>(event);
     if (request == nullptr) return;
     const CKVHonorAllianceEventData& r = request->GetRecord();
+    // A member gone left its calls with its alliances.
     CKVCountry* country = RequestedCountry(*event, r.country);
-    if (country == nullptr || RequestedCountry(*event, r.enemy) == nullptr) return;
-    if (!IsRequestFromCountry(*event, {r.country}) || country->IsAtWarWith(r.enemy)) return;
+    if (country == nullptr || !IsRequestFromCountry(*event, {r.country})) return;
+    // A member that already fights the enemy, whose enemy is gone or whose
+    // war has ended has nothing to answer: its call is withdrawn, without a
+    // join or a cost.
+    if (RequestedCountry(*event, r.enemy) == nullptr || country->IsAtWarWith(r.enemy) || ResolveWar(r.war) == nullptr) {
+        if (const CKVAlliance* alliance = ResolveAlliance(r.alliance)) WithdrawCallToArms(*alliance, r.country);
+        return;
+    }
     if (CKVDipRelation* relation = Relation(*country, r.enemy)) relation->requestpending = 1;
     const std::uint16_t executed =
         event->GetType() == _CKVEVT_REQ_HONOR_ALLIANCE_ ? _CKVEVT_EXEC_HONOR_ALLIANCE_ : _CKVEVT_EXEC_DISHONOR_ALLIANCE_;

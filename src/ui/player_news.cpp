@@ -7,6 +7,7 @@
 #include "core/event.h"
 #include "core/event_record.h"
 #include "core/identity.h"
+#include "country/alliance_answers.h"
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/event_kinds_diplomacy.h"
@@ -231,8 +232,7 @@ int CKVPlayer::OnExecAskjoinAlliance(CKVEvent* event) {
 int CKVPlayer::OnRequestHonorAlliance(CKVEvent* event) {
     CKVHonorAllianceEventData data;
     ReadEventAs(*event, data);
-    if (CKVAlliance* alliance = ResolveAlliance(data.alliance))
-        if (!alliance->calledmembers.Contains(GetIndex())) alliance->calledmembers.AddTail(GetIndex());
+    if (CKVAlliance* alliance = ResolveAlliance(data.alliance)) alliance->AddCall(CallOf(data, GetIndex()));
     Answer<CKVAnswerHonorWindow>(*this, data.alliance, data.side, data.war, data.enemy, data.caller);
     return kEventTaken;
 }

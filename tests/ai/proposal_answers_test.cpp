@@ -219,5 +219,65 @@ TEST_F(ProposalAnswerTest, InvitationsByTypeAndTheJoinRequestsPendingFlag) {
     EXPECT_EQ(ai->GetAnswerCount(kAnswerJoinRequest, true), 0) << "no alliance, no yes";
 }
 
+// A running king weighs a call to honour the alliance as the next frame's
+// input begins, not as the call arrives (a game saved in between asks
+// again at that point). Without a running king nothing is weighed: the
+// invitation and the join request lapse, taking their offers off the
+// alliances' counts, and the call is withdrawn; the country stays a member
+// and has answered nothing.
+TEST_F(ProposalAnswerTest, WithoutARunningKingOffersLapseAndCallsAreWithdrawn) {
+    ASSERT_NE(ai, nullptr);
+    GetScheduler().DropInputEvents();
+    const std::int32_t me = ai->GetIndex();
+    CKVAlliance theirs(kAllianceMilitary, CKVID{4712, 991001});
+    theirs.members.AddTail(proposer);
+    theirs.pendingoffers = 1;
+    CKVAlliance mine(kAllianceMilitary, CKVID{4712, 991002});
+    mine.members.AddTail(me);
+    mine.pendingoffers = 1;
+    CKVAlliance ours(kAllianceMilitary, CKVID{4712, 991003});
+    ours.members.AddTail(proposer);
+    ours.members.AddTail(me);
+    CKVHonorAllianceEvent call(_CKVEVT_REQUEST_HONOR_ALLIANCE_, ai->GetID(), ours.GetIdentity(), CKVID{4712, 991004},
+                               CKVID{4712, 991005}, third, proposer);
+    const auto answered = [&] {
+        std::int32_t n = 0;
+        for (std::int32_t kind : {kAnswerAllianceInvitation, kAnswerJoinRequest, kAnswerHonour})
+            n += ai->GetAnswerCount(kind, false) + ai->GetAnswerCount(kind, true);
+        return n;
+    };
+
+    const std::int32_t before = answered();
+    ai->HandleEvent(&call);
+    EXPECT_TRUE(ours.IsCalled(me));
+    EXPECT_EQ(answered(), before) << "weighed later";
+    ASSERT_EQ(CountWaitingAIDecisions(), 1);
+    GetScheduler().RunInputEvents();
+    EXPECT_EQ(answered(), before + 1) << "weighed as the input begins";
+    // A refusal carried out took the country out of the alliance.
+    ours.EndCall(me);
+    if (!ours.members.Contains(me)) ours.members.AddTail(me);
+    GetScheduler().DropInputEvents();
+
+    ai->CancelKing();
+    king = nullptr;
+    RunReady();
+    GetScheduler().DropInputEvents();
+    CKVAllianceEvent invite(_CKVEVT_EXEC_INVITE_ALLIANCE_, ai->GetID(), theirs.GetIdentity(), proposer);
+    ai->HandleEvent(&invite);
+    CKVAllianceEvent ask(_CKVEVT_EXEC_ASKJOIN_ALLIANCE_, ai->GetID(), mine.GetIdentity(), proposer);
+    ai->HandleEvent(&ask);
+    ai->HandleEvent(&call);
+    EXPECT_EQ(CountWaitingAIDecisions(), 3);
+    GetScheduler().RunInputEvents();
+    RunReady();
+    EXPECT_EQ(theirs.pendingoffers, 0);
+    EXPECT_EQ(mine.pendingoffers, 0);
+    EXPECT_FALSE(ours.IsCalled(me));
+    EXPECT_EQ(ours.FindCall(me), nullptr);
+    EXPECT_TRUE(ours.members.Contains(me));
+    EXPECT_EQ(answered(), before + 1);
+}
+
 }  // namespace
 }  // namespace test

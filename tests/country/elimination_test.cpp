@@ -223,12 +223,22 @@ TEST_F(EliminationTest, DestroyedUnitsSpareTheFleetsOnlyWhenAsked) {
     C(1).units.RemoveAll();
 }
 
+// The country leaves its wars, its alliances and the calls to arms that
+// wait for its answer.
 TEST_F(EliminationTest, TheCountryLeavesItsAlliancesAndWars) {
     CKVWar* alone = AddWar({2}, {3, 4});
     const CKVID aloneId = alone->GetIdentity();
     CKVWar* together = AddWar({2, 1}, {3});
     CKVAlliance* alliance = AddAlliance(kAllianceMilitary, {2, 3, 4});
+    // Called to arms and gone before answering: nobody is left to answer.
+    AllianceCall call;
+    call.member = 2;
+    call.enemy = 1;
+    call.caller = 3;
+    alliance->AddCall(call);
     Eliminate(1, 2, 0, 1, 0, 1);
+    EXPECT_TRUE(alliance->calledmembers.IsEmpty());
+    EXPECT_EQ(alliance->FindCall(2), nullptr);
     EXPECT_EQ(ResolveWar(aloneId), nullptr);
     // The defenders are at peace with the index, and keep no truce with
     // a country that is gone: whoever takes the index later starts clean.

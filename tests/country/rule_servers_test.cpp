@@ -99,6 +99,128 @@ TEST_F(RuleServerTest, AJoinerEntersOnlyItsAllysWarsWhereItHasNoEnemy) {
     EXPECT_EQ(joined, (std::vector<CKVID>{fought->GetIdentity()}));
 }
 
+// A called member's answer that the server cannot carry out (it already
+// fights the enemy, the enemy is gone or the war is over) still ends the
+// call, without a join or the price of a refusal; a forged answer ends
+// nothing. Once its calls have ended, an alliance of one member dissolves
+// on its tick.
+TEST_F(RuleServerTest, AnAnswerThatCannotBeCarriedOutStillEndsItsCall) {
+    for (std::int32_t i = 1; i <= 4; ++i) Make(i);
+    // Slot 3 plays country 4.
+    GetGameServices().slotCountry = [](std::int32_t slot) { return slot == 3 ? 4 : -1; };
+    struct Case {
+        const char* what;
+        std::uint16_t answer;
+        bool atWar;
+        std::int32_t enemy;
+        bool warEnded;
+        std::int32_t slot;
+        bool ended;
+        bool joined;
+    };
+    const Case cases[] = {
+        {"honoured by a member already at war with the enemy", _CKVEVT_REQ_HONOR_ALLIANCE_, true, 3, false, -1, true,
+         false},
+        {"dishonoured by a member already at war with the enemy", _CKVEVT_REQ_DISHONOR_ALLIANCE_, true, 3, false, -1,
+         true, false},
+        {"answered after the enemy left play", _CKVEVT_REQ_DISHONOR_ALLIANCE_, false, 9, false, -1, true, false},
+        {"dishonoured after the war ended", _CKVEVT_REQ_DISHONOR_ALLIANCE_, false, 3, true, -1, true, false},
+        {"answered from another player's machine", _CKVEVT_REQ_HONOR_ALLIANCE_, false, 3, false, 3, false, false},
+        {"honoured", _CKVEVT_REQ_HONOR_ALLIANCE_, false, 3, false, -1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        C(2).technology->stability.SetLevel(1);
+        CKVAlliance* military = AddAlliance(kAllianceMilitary, {1, 2});
+        CKVWar* war = AddWar({1}, {3});
+        const CKVID side = war->Attackers()->GetIdentity();
+        const CKVID warId = war->GetIdentity();
+        CKVHonorAllianceEvent call(_CKVEVT_REQUEST_HONOR_ALLIANCE_, C(2).GetID(), military->GetIdentity(), side,
+                                   war->GetIdentity(), c.enemy, 1);
+        C(2).HandleEvent(&call);
+        ASSERT_TRUE(military->IsCalled(2));
+        Relation(2, 3).SetAtWar(c.atWar);
+        if (c.warEnded) {
+            GetWarList().Remove(war);
+            delete war;
+            war = nullptr;
+        }
+        auto* answer = new CKVHonorAllianceEvent(c.answer, kDiplomacyServerID, military->GetIdentity(), side, warId,
+                                                 c.enemy, 1);
+        answer->GetRecord().country = 2;
+        answer->SetSenderSlot(c.slot);
+        Request(answer);
+        EXPECT_EQ(military->calledmembers.Contains(2), !c.ended);
+        EXPECT_EQ(military->FindCall(2) != nullptr, !c.ended);
+        EXPECT_EQ(war != nullptr && war->IsAttacker(2), c.joined);
+        EXPECT_TRUE(military->members.Contains(2)) << "no refusal's price";
+        EXPECT_EQ(CasusBelliCount(1, 2), 0u);
+        EXPECT_FLOAT_EQ(C(2).GetStability(), 1.0f);
+        if (c.ended && !c.joined) {
+            // Its caller leaves: the member alone with nothing pending goes.
+            military->members.Remove(1);
+            CKVGenericEvent tick(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID);
+            EXPECT_EQ(military->HandleEvent(&tick), 1) << "dissolved";
+        }
+        Relation(2, 3).SetAtWar(false);
+        Sent();
+        ClearDiplomaticLists();
+        CKVDiplomacy::RecomputeAllFlags();
+    }
+    GetGameServices().slotCountry = [](std::int32_t) { return std::int32_t{-1}; };
+}
+
+// An answer to an invitation or a join request that the server cannot carry
+// out still takes its offer off the alliance's count, and so does the
+// founder's first invitation when it goes nowhere; the count never falls
+// below none. An alliance of one member with nothing out dissolves.
+TEST_F(RuleServerTest, AnAnswerThatCannotBeCarriedOutStillEndsItsOffer) {
+    CreateProvinceArray();
+    for (std::int32_t i = 1; i <= 3; ++i) Make(i);
+    struct Case {
+        const char* what;
+        std::uint16_t request;
+        std::int32_t type;
+        bool founderAlone;  // else an alliance whose founder has left
+        std::int32_t requester;
+        std::int32_t addressee;
+        std::int32_t offers;
+        std::uint16_t notCarriedOut;
+    };
+    // Country 2 knows no capital of 1: it cannot join 1's alliance.
+    const Case cases[] = {
+        {"an invitation accepted by a country that cannot join", _CKVEVT_REQ_JOIN_ALLIANCE_, kAllianceMilitary, true, 2,
+         1, 1, _CKVEVT_EXEC_JOIN_ALLIANCE_},
+        {"an invitation declined by a country that cannot join", _CKVEVT_REQ_DECLINE_ALLIANCE_OFFER_,
+         kAllianceMilitary, true, 2, 1, 1, _CKVEVT_EXEC_DECLINE_ALLIANCE_OFFER_},
+        {"a join request declined for an alliance without members", _CKVEVT_REQ_DECLINE_ALLIANCE_JOIN_,
+         kAllianceMilitary, false, 1, 2, 1, _CKVEVT_EXEC_DECLINE_ALLIANCE_JOIN_},
+        {"an invitation accepted after the inviter left play", _CKVEVT_REQ_JOIN_ALLIANCE_, kAllianceMilitary, true, 2,
+         9, 1, _CKVEVT_EXEC_JOIN_ALLIANCE_},
+        {"the first invitation of a marriage to a spouse", _CKVEVT_REQ_INVITE_ALLIANCE_, kAllianceDynastic, true, 1, 2,
+         1, _CKVEVT_EXEC_INVITE_ALLIANCE_},
+        {"an answer to an offer the count no longer holds", _CKVEVT_REQ_DECLINE_ALLIANCE_OFFER_, kAllianceMilitary,
+         true, 2, 1, 0, _CKVEVT_EXEC_DECLINE_ALLIANCE_OFFER_},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKVAlliance* alliance = c.founderAlone ? AddAlliance(c.type, {1}) : AddAlliance(c.type, {});
+        alliance->pendingoffers = c.offers;
+        Relation(2, 1).dynastic = c.type == kAllianceDynastic ? 1 : 0;
+        auto* request = new CKVAllianceEvent(c.request, kDiplomacyServerID, alliance->GetIdentity(), c.requester);
+        request->GetRecord().otherCountry = c.addressee;
+        Request(request);
+        const std::vector<std::uint16_t> types = Types(Sent());
+        EXPECT_EQ(std::count(types.begin(), types.end(), c.notCarriedOut), 0);
+        EXPECT_EQ(std::count(types.begin(), types.end(), _CKVEVT_ALLIANCE_SUB_OFFER_), 1);
+        EXPECT_EQ(alliance->pendingoffers, 0);
+        CKVGenericEvent tick(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID);
+        EXPECT_EQ(alliance->HandleEvent(&tick), 1) << "dissolved";
+        ClearDiplomaticLists();
+    }
+    Relation(2, 1).dynastic = 0;
+}
+
 TEST_F(RuleServerTest, PeaceCashIsCutToWhatThePayersSideCanPay) {
     for (std::int32_t i = 1; i <= 4; ++i) Make(i);
     C(2).treasury = 50.0f;

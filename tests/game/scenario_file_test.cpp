@@ -291,6 +291,82 @@ TEST_F(ScenarioFileTest, AnAllianceKeepsItsInvitationsStillOutThroughASave) {
     ClearDiplomaticLists();
 }
 
+// A call to arms still waiting for its answer is saved with its alliance and
+// read back whole, and the save written again is the same; an older save
+// without calls reads as none. A call naming a country the database does
+// not know, a country that is no member, a member twice, no war, no caller
+// or a key of no call is skipped with a line in the mod debug log, and the rest of
+// the block read.
+TEST_F(ScenarioFileTest, AnAllianceKeepsItsCallsToArmsThroughASave) {
+    const std::string war = "war = { type = 4712 id = 40 } side = { type = 4712 id = 41 }";
+    const auto alliance = [&](const std::string& calls) {
+        return "globaldata = { alliance = { id = { type = 4712 id = 5 } type = militaryalliance "
+               "participant = { AAA BBB CCC } " +
+               calls + " } }";
+    };
+    const std::string good = "called = { country = BBB " + war + " enemy = CCC caller = AAA }";
+    struct Case {
+        const char* what;
+        std::string calls;
+        std::vector<const char*> called;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"a call", good, {"BBB"}, false},
+        {"an older save", "", {}, false},
+        {"two members called", good + " called = { country = CCC " + war + " enemy = BBB caller = AAA }",
+         {"BBB", "CCC"}, false},
+        {"a member called twice", good + " " + good, {"BBB"}, true},
+        {"an enemy the database does not know", "called = { country = BBB " + war + " enemy = ZZZ caller = AAA }",
+         {}, true},
+        {"no caller", "called = { country = BBB " + war + " enemy = CCC }", {}, true},
+        {"no war", "called = { country = BBB enemy = CCC caller = AAA }", {}, true},
+        {"a country of no standing", "called = { country = PIR " + war + " enemy = CCC caller = AAA }", {}, true},
+        {"a key of no call", "called = { country = CCC " + war + " enemy = BBB caller = AAA other = { 1 } } " + good,
+         {"BBB"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearDiplomaticLists();
+        errors.texts.clear();
+        data.StartModLog();
+        ReadText(alliance(c.calls));
+        const std::string log = data.TakeModLog();
+        ASSERT_EQ(GetAllianceList().GetCount(), 1);
+        CKVAlliance& read = *GetAllianceList().GetHeadItem();
+        std::vector<std::int32_t> expected;
+        for (const char* tag : c.called) expected.push_back(CountryIndexFromTag(tag));
+        std::vector<std::int32_t> called;
+        read.calledmembers.ForEach([&](std::int32_t m) { called.push_back(m); });
+        EXPECT_EQ(called, expected);
+        EXPECT_EQ(log.find("call to arms") != std::string::npos, c.logged) << log;
+        EXPECT_TRUE(errors.texts.empty());
+        if (c.calls == good) {
+            const AllianceCall* call = read.FindCall(CountryIndexFromTag("BBB"));
+            ASSERT_NE(call, nullptr);
+            EXPECT_EQ(call->war, (CKVID{4712, 40}));
+            EXPECT_EQ(call->side, (CKVID{4712, 41}));
+            EXPECT_EQ(call->enemy, CountryIndexFromTag("CCC"));
+            EXPECT_EQ(call->caller, CountryIndexFromTag("AAA"));
+            // The alliance's block, written, read back and written again.
+            const auto block = [&] {
+                if (GetScenarioInformation() == nullptr) new CKVScenarioInformation();
+                EXPECT_TRUE(SaveGameFile("scenarios/c.kvs", game.get()));
+                const std::string saved = ReadBack("scenarios/c.kvs");
+                const std::size_t from = saved.find("alliance = {");
+                return from == std::string::npos ? std::string() : saved.substr(from, saved.find("\n\t}", from) - from);
+            };
+            const std::string saved = block();
+            EXPECT_NE(saved.find("called = {"), std::string::npos) << saved;
+            ClearDiplomaticLists();
+            ReadText("globaldata = { " + saved + "\n} }");
+            ASSERT_EQ(GetAllianceList().GetCount(), 1);
+            EXPECT_EQ(block(), saved) << "the same bytes";
+        }
+    }
+    ClearDiplomaticLists();
+}
+
 // The game generator's state a save holds: 1 to 16 hex digits, not 0; a bad
 // one is reported and leaves the game to its seed. A load in place whose
 // file holds none (a scenario, an older save) keeps nothing of the last.
