@@ -170,7 +170,7 @@ void HandOverUnits(CKVCountry& h, CKVCountry& e, std::uint8_t destroyUnits, std:
     if (&h == &e) {
         // Nothing is handed over: the units leave the map and their fights
         // and go with the country.
-        e.units.ForEach([](CKVUnit* unit) { unit->leaders.RemoveAll(); });
+        e.units.ForEach([](CKVUnit* unit) { unit->ReleaseLeaders(); });
         e.DestroyAllUnits(true, false);
         return;
     }
@@ -188,7 +188,7 @@ void HandOverUnits(CKVCountry& h, CKVCountry& e, std::uint8_t destroyUnits, std:
             });
             for (CKVUnit* fleet : fleets) {
                 e.units.Remove(fleet);
-                fleet->leaders.RemoveAll();
+                fleet->ReleaseLeaders();
                 // The fleet's own leader serves the heir too: nothing points
                 // at the country that goes.
                 fleet->SetOwner(&h);
@@ -205,7 +205,7 @@ void HandOverUnits(CKVCountry& h, CKVCountry& e, std::uint8_t destroyUnits, std:
     std::vector<CKVUnit*> handed;
     e.units.ForEach([&](CKVUnit* unit) {
         handed.push_back(unit);
-        unit->leaders.RemoveAll();
+        unit->ReleaseLeaders();
         unit->SetOwner(&h);
         h.units.AddTail(unit);
         if (unit->removed == 0 && unit->IsInCombat() && (!unit->IsFleet() || keepFleets == 0))

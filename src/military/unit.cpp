@@ -202,6 +202,18 @@ void CKVUnit::AttachLeader(CKVLeader* leader) {
     GetLeader();
 }
 
+void CKVUnit::ReleaseLeaders() {
+    std::vector<CKVLeader*> released;
+    leaders.ForEach([&](CKVLeader* leader) { released.push_back(leader); });
+    leaders.RemoveAll();
+    for (CKVLeader* leader : released) {
+        if (leader == nullptr) continue;
+        if (leader->unit == this) leader->unit = nullptr;
+        if (battle != nullptr) battle->OnLeaderGone(leader);
+        if (siege != nullptr) siege->OnLeaderGone(leader);
+    }
+}
+
 void CKVUnit::DetachLeader(CKVLeader* leader) {
     if (!leaders.Remove(leader)) return;
     if (leader->unit == this) leader->unit = nullptr;

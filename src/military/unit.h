@@ -188,6 +188,9 @@ public:
     // An attached or default leader is an explorer or a conquistador.
     bool HasExplorerLeader() const;
     CList<CKVLeader*> leaders;
+    // Lets every leader go without deleting one: each forgets the unit, and
+    // a fight the unit is in takes another commander when it was one.
+    void ReleaseLeaders();
 
     // ---- Route ---------------------------------------------------------
     // The last province of the route, or the location.

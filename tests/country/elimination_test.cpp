@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/event_ids.h"
@@ -221,6 +223,41 @@ TEST_F(EliminationTest, DestroyedUnitsSpareTheFleetsOnlyWhenAsked) {
     }
     C(1).units.ForEach([](CKVUnit* unit) { delete unit; });
     C(1).units.RemoveAll();
+}
+
+// A unit handed to the heir or destroyed with its country lets its leaders
+// go: none keeps pointing at it (a leader's death later detached him from
+// a unit deleted meanwhile).
+TEST_F(EliminationTest, TheUnitsOfTheCountryLetTheirLeadersGo) {
+    struct Case {
+        const char* what;
+        std::uint8_t destroyUnits;
+        std::uint8_t keepFleets;
+    } cases[] = {{"handed to the heir", 0, 0}, {"destroyed", 1, 0}, {"destroyed but the fleets", 1, 1}};
+    for (const Case& c : cases) {
+        if (GetCountryByIndex(2) == nullptr) Make(2);
+        CKVHistoricalLeader general;
+        CKVHistoricalLeader admiral;
+        auto* army = new CKVLandUnit(&C(2));
+        army->counts[2] = 1000.0f;
+        auto* fleet = new CKVNavalUnit(&C(2));
+        fleet->counts[0] = 3.0f;
+        C(2).units.AddTail(army);
+        C(2).units.AddTail(fleet);
+        for (auto [leader, unit] : {std::pair<CKVLeader*, CKVUnit*>{&general, army}, {&admiral, fleet}}) {
+            unit->leaders.AddTail(leader);
+            leader->unit = unit;
+        }
+        Eliminate(1, 2, 0, 0, c.destroyUnits, c.keepFleets);
+        EXPECT_EQ(general.unit, nullptr) << c.what;
+        EXPECT_EQ(admiral.unit, nullptr) << c.what;
+        C(1).units.ForEach([](CKVUnit* unit) {
+            EXPECT_TRUE(unit->leaders.IsEmpty());
+            delete unit;
+        });
+        C(1).units.RemoveAll();
+        std::fill(std::begin(C(1).unitcounts), std::end(C(1).unitcounts), 0);
+    }
 }
 
 // The country leaves its wars, its alliances and the calls to arms that
