@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "ai/ai_country.h"
 #include "ai/ai_tick.h"
 #include "ai/architect.h"
+#include "ai/barren_sources.h"
 #include "ai/expansion_minister.h"
 #include "ai/foreign_minister.h"
 #include "ai/build_unit_plans.h"
@@ -41,26 +43,6 @@ namespace {
 // Notification kinds the king hears while it runs: war entered, peace
 // made, a province's owner changed.
 constexpr std::int32_t kKingSubscriptions[] = {19, 18, 22};
-
-// The sources of one barrack or port serve that had no province to give
-// (the king and its holders, each once).
-class BarrenSources {
-public:
-    bool Has(const CAIAgent* source) const {
-        for (const CAIAgent* s : sources_)
-            if (s == source) return true;
-        return false;
-    }
-    void Add(const CAIAgent* source) {
-        if (!Has(source)) sources_.push_back(source);
-    }
-    void Clear() { sources_.clear(); }
-    // The holders among them (the king is one of them when it is there).
-    std::int32_t Count() const { return static_cast<std::int32_t>(sources_.size()) - 1; }
-
-private:
-    std::vector<const CAIAgent*> sources_;
-};
 
 // The walk over a kind's requests reads each request, its plan and its
 // root's priority: objects strewn over the heap, each read waiting on the

@@ -109,15 +109,17 @@ void ForEachUnit(CKVUnitList* list, Fn&& fn) {
         if (node->item != nullptr) fn(*node->item);
 }
 
-// A unit of a country other than the given one whose owner passes the test.
+// A unit of a country other than the given one whose owner passes the test
+// (the walk stops at the first).
 template <typename Test>
 bool AnyUnitOfOthers(CKVUnitList* list, std::int32_t country, Test&& test) {
-    bool found = false;
-    ForEachUnit(list, [&](const CKVUnit& unit) {
-        const std::int32_t other = IndexOf(unit.owner);
-        if (!found && other != country && test(other)) found = true;
-    });
-    return found;
+    if (list == nullptr) return false;
+    for (auto* node = list->GetHead(); node != nullptr; node = node->next) {
+        if (node->item == nullptr) continue;
+        const std::int32_t other = IndexOf(node->item->owner);
+        if (other != country && test(other)) return true;
+    }
+    return false;
 }
 
 }  // namespace
