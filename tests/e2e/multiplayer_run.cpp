@@ -642,7 +642,63 @@ std::vector<Step> HostProposesAnAlliance() {
     };
 }
 
-// The client unfolds the invitation's icon and accepts it.
+// Whether the open popup's box reads whole over the chat lines that run
+// across it (main thread, between two frames). The lines are drawn once
+// more over the finished frame: where the box stands over them, as it
+// must, that changes pixels inside the box; a line already drawn over the
+// box changes none. A frame where no line crosses the box has nothing to
+// show and passes.
+bool ChatLinesStandUnderThePopup() {
+    CKVPlayer* player = GetLocalPlayer();
+    CChatShowText* chat = player != nullptr ? player->GetChatText() : nullptr;
+    CPopupDialog* popup = FirstPopup();
+    CImage* back = CVideo::GetBackBuffer();
+    CFont* font = GetFont("18bold.bmp");
+    if (chat == nullptr || popup == nullptr || popup->IsFolded() || back == nullptr || font == nullptr) {
+        std::fprintf(stderr, "harness: no open popup or no chat lines to compare\n");
+        return false;
+    }
+    const Rect box{popup->GetX(), popup->GetY(), popup->GetX() + popup->GetWidth(),
+                   popup->GetY() + popup->GetHeight()};
+    std::int32_t crossing = 0;
+    std::int32_t top = CChatShowText::kLinesTop;
+    for (const ChatText& line : chat->GetLines()) {
+        // The text and its shadow one pixel right of and below it.
+        const Rect text{CChatShowText::kLinesLeft, top,
+                        CChatShowText::kLinesLeft + font->MeasureText(line.text.c_str()) + 1,
+                        top + font->GetLineHeight() + 1};
+        if (text.left < box.right && box.left < text.right && text.top < box.bottom && box.top < text.bottom)
+            ++crossing;
+        top += font->GetLineHeight();
+    }
+    if (crossing == 0) {
+        std::fprintf(stderr, "harness: no chat line crosses the popup at (%d, %d); nothing to compare\n",
+                     static_cast<int>(box.left), static_cast<int>(box.top));
+        return true;
+    }
+    const std::int32_t pitch = back->GetPitch();
+    const std::int32_t height = back->GetHeight();
+    const std::int32_t width = back->GetWidth();
+    const std::uint8_t* bits = back->GetBits();
+    const std::vector<std::uint8_t> frame(bits, bits + static_cast<std::size_t>(pitch) * height);
+    back->ReleaseBits();
+    chat->Draw(0);
+    std::uint8_t* after = back->GetBits();
+    std::int32_t inside = 0;
+    for (std::int32_t y = std::max(box.top, 0); y < std::min(box.bottom, height); ++y)
+        for (std::int32_t x = std::max(box.left, 0); x < std::min(box.right, width); ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * pitch + 2 * static_cast<std::size_t>(x);
+            if (after[at] != frame[at] || after[at + 1] != frame[at + 1]) ++inside;
+        }
+    std::copy(frame.begin(), frame.end(), after);
+    back->ReleaseBits();
+    std::fprintf(stderr, "harness: %d chat lines cross the popup; drawn again they change %d of its pixels\n",
+                 static_cast<int>(crossing), static_cast<int>(inside));
+    return inside > 0;
+}
+
+// The client unfolds the invitation's icon and accepts it; the chat lines
+// still on the screen stand under the invitation's box.
 std::vector<Step> ClientAnswersTheAlliance() {
     return {
         {"alliance-popup",
@@ -651,6 +707,8 @@ std::vector<Step> ClientAnswersTheAlliance() {
              CloseMessageBoxes();
          },
          [](const FrameProbe& p) { return p.OpenPopups.load() >= 1; }, seconds(90), 10, true},
+        {"alliance-popup-whole", nullptr, [](const FrameProbe&) { return AskMainThread(ChatLinesStandUnderThePopup); },
+         seconds(5), 0, false},
         TellPeer("alliance-popup"),
         {"alliance-accepted", [] { AnswerPopup(true); },
          [](const FrameProbe& p) { return p.OpenPopups.load() == 0 && AlliedWithPeer(); }, seconds(60), 10, true},
