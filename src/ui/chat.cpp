@@ -38,8 +38,6 @@ constexpr std::int32_t kEditX = 232;
 constexpr std::int32_t kEditY = 560;
 constexpr std::int32_t kButtonX = 232;
 constexpr std::int32_t kNameOffset = 200;
-constexpr std::int32_t kLinesX = 232;
-constexpr std::int32_t kLinesTop = 78;
 
 struct GroupPlace {
     ChatGroup group;
@@ -350,8 +348,8 @@ int CChatShowText::Draw(std::int32_t /*pass*/) {
     if (back == nullptr || font == nullptr) return 0;
     std::int32_t y = kLinesTop;
     for (const ChatText& line : lines_) {
-        font->DrawLeft(line.text.c_str(), kLinesX + 1, y + 1, *back, TextColour(6));
-        font->DrawLeft(line.text.c_str(), kLinesX, y, *back, TextColour(kColourInfo));
+        font->DrawLeft(line.text.c_str(), kLinesLeft + 1, y + 1, *back, TextColour(6));
+        font->DrawLeft(line.text.c_str(), kLinesLeft, y, *back, TextColour(kColourInfo));
         y += font->GetLineHeight();
     }
     return 0;

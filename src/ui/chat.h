@@ -10,7 +10,8 @@
 //
 // CChatShowText keeps the chat lines this machine received: each is added
 // to the message log and shown below the top bar for about nineteen
-// seconds (the local player draws them in its pass 2).
+// seconds (the local player draws them first in its pass 0, so that every
+// panel, box and bar of the interface stands over them).
 #pragma once
 
 #include <array>
@@ -102,6 +103,10 @@ public:
     static constexpr std::size_t kLineSize = 300;
     // Lines kept on screen at once (the oldest go first).
     static constexpr std::size_t kMaxLines = 20;
+    // Where the first line's text starts; each line is a line of
+    // "18bold.bmp" below the one before.
+    static constexpr std::int32_t kLinesLeft = 232;
+    static constexpr std::int32_t kLinesTop = 78;
 
     CChatShowText();
     ~CChatShowText() override;

@@ -553,16 +553,15 @@ int CKVPlayer::HandleEvent(CKVEvent* event) {
 int CKVPlayer::DrawPass(std::int32_t pass) {
     switch (pass) {
         case 0:
+            // The chat lines stand below the top bar, over the map and its
+            // pictures but under every panel, box and bar: a box opened
+            // where they run reads whole.
+            if (chatText_ != nullptr) chatText_->Draw(0);
             if (extraPanel_ != nullptr) extraPanel_->Draw(0);
             if (panels_ != nullptr)
                 if (CInformationWindow* panel = panels_->GetShown()) panel->Draw(0);
             if (chatBox_ != nullptr) chatBox_->Draw(0);
             break;
-        case 2:
-            // The chat lines stand below the top bar, over the map.
-            DrawHandedOn(pass);
-            if (chatText_ != nullptr) chatText_->Draw(2);
-            return 0;
         case 4:
             if (IsEndOfYearReportShown()) CKVEndOfYearReport::Draw(CVideo::GetBackBuffer());
             pauseHandler_->Draw(4);

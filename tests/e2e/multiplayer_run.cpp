@@ -642,7 +642,75 @@ std::vector<Step> HostProposesAnAlliance() {
     };
 }
 
-// The client unfolds the invitation's icon and accepts it.
+// Whether the open popup's box reads whole over the chat lines that run
+// across it (main thread, between two frames): 1 it does, 0 it does not,
+// -1 the frame proves nothing. The lines are drawn once more over the
+// finished frame: where the box stands over them, as it must, that changes
+// pixels inside the box; a line already drawn over the box changes none.
+// Outside the box the lines stand over the map and change nothing, unless
+// a line came or went since the frame was drawn: such a frame proves
+// nothing. The roll-over box, drawn over everything, is left out of both
+// counts. A frame where no line crosses the box has nothing to show and
+// passes.
+int ChatLinesStandUnderThePopup() {
+    CKVPlayer* player = GetLocalPlayer();
+    CChatShowText* chat = player != nullptr ? player->GetChatText() : nullptr;
+    CPopupDialog* popup = FirstPopup();
+    CImage* back = CVideo::GetBackBuffer();
+    CFont* font = GetFont("18bold.bmp");
+    if (chat == nullptr || popup == nullptr || popup->IsFolded() || back == nullptr || font == nullptr) {
+        std::fprintf(stderr, "harness: no open popup or no chat lines to compare\n");
+        return 0;
+    }
+    const Rect box{popup->GetX(), popup->GetY(), popup->GetX() + popup->GetWidth(),
+                   popup->GetY() + popup->GetHeight()};
+    std::int32_t crossing = 0;
+    std::int32_t top = CChatShowText::kLinesTop;
+    for (const ChatText& line : chat->GetLines()) {
+        // The text and its shadow one pixel right of and below it.
+        const Rect text{CChatShowText::kLinesLeft, top,
+                        CChatShowText::kLinesLeft + font->MeasureText(line.text.c_str()) + 1,
+                        top + font->GetLineHeight() + 1};
+        if (text.left < box.right && box.left < text.right && text.top < box.bottom && box.top < text.bottom)
+            ++crossing;
+        top += font->GetLineHeight();
+    }
+    if (crossing == 0) {
+        std::fprintf(stderr, "harness: no chat line crosses the popup at (%d, %d); nothing to compare\n",
+                     static_cast<int>(box.left), static_cast<int>(box.top));
+        return 1;
+    }
+    const std::int32_t pitch = back->GetPitch();
+    const std::int32_t height = back->GetHeight();
+    const std::int32_t width = back->GetWidth();
+    const std::uint8_t* bits = back->GetBits();
+    const std::vector<std::uint8_t> frame(bits, bits + static_cast<std::size_t>(pitch) * height);
+    back->ReleaseBits();
+    const std::array<std::int32_t, 4>& tip = player->GetTooltipBox();  // x, y, width, height
+    const auto underTheRollOver = [&tip](std::int32_t x, std::int32_t y) {
+        return x >= tip[0] && x <= tip[0] + tip[2] && y >= tip[1] && y <= tip[1] + tip[3];
+    };
+    chat->Draw(0);
+    std::uint8_t* after = back->GetBits();
+    std::int32_t inside = 0, outside = 0;
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * pitch + 2 * static_cast<std::size_t>(x);
+            if ((after[at] == frame[at] && after[at + 1] == frame[at + 1]) || underTheRollOver(x, y)) continue;
+            const bool inBox = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+            ++(inBox ? inside : outside);
+        }
+    std::copy(frame.begin(), frame.end(), after);
+    back->ReleaseBits();
+    std::fprintf(stderr,
+                 "harness: %d chat lines cross the popup; drawn again they change %d of its pixels and %d outside it\n",
+                 static_cast<int>(crossing), static_cast<int>(inside), static_cast<int>(outside));
+    if (outside > 0) return -1;
+    return inside > 0 ? 1 : 0;
+}
+
+// The client unfolds the invitation's icon and accepts it; the chat lines
+// still on the screen stand under the invitation's box.
 std::vector<Step> ClientAnswersTheAlliance() {
     return {
         {"alliance-popup",
@@ -651,6 +719,15 @@ std::vector<Step> ClientAnswersTheAlliance() {
              CloseMessageBoxes();
          },
          [](const FrameProbe& p) { return p.OpenPopups.load() >= 1; }, seconds(90), 10, true},
+        // The first frame that shows anything decides, as the picture was
+        // taken.
+        {"alliance-popup-whole", nullptr,
+         [](const FrameProbe&) {
+             static std::atomic<int> seen{-1};
+             if (seen.load() == -1) RunOnMainThread([] { seen = ChatLinesStandUnderThePopup(); });
+             return seen.load() == 1;
+         },
+         seconds(5), 0, false},
         TellPeer("alliance-popup"),
         {"alliance-accepted", [] { AnswerPopup(true); },
          [](const FrameProbe& p) { return p.OpenPopups.load() == 0 && AlliedWithPeer(); }, seconds(60), 10, true},

@@ -30,6 +30,9 @@
 #include "windows/end_of_year_report.h"
 #include "windows/report_frame.h"
 #include "windows/report_page.h"
+#include "world/incognita.h"
+#include "world/map_codec.h"
+#include "world/terrain.h"
 
 namespace {
 
@@ -145,6 +148,42 @@ bool ReportChapterButton(std::int32_t chapter, Point& at) {
 std::atomic<std::int32_t> g_consoleLinesBefore{0};
 constexpr std::int32_t kHistoryChapter = 6;
 
+// Whether the map in view shows the unknown's pale only where the player
+// lacks knowledge (main thread): every block whose own province and named
+// near provinces the player knows, none of them the reserved unknown
+// terrain, reads 0 in the terra incognita map, so nothing pale is laid
+// over it. A block with fewer than three provinces near names no province
+// in its empty places and is checked too.
+bool KnownMapShowsNoPale() {
+    const Rect view = CGameMapBase::GetViewRect();
+    const Point from = CGameMapBase::ScreenToMapPoint(view.left, view.top);
+    const Point to = CGameMapBase::ScreenToMapPoint(view.right - 1, view.bottom - 1);
+    const CGameMapCodec& codec = GetMapCodec();
+    std::int32_t checked = 0, pale = 0;
+    for (std::int32_t row = std::max(0, from.y / 32); row <= to.y / 32 && row < kIncognitaRows; ++row)
+        for (std::int32_t x = from.x / 32; x <= to.x / 32; ++x) {
+            const std::int32_t column = (x % kIncognitaColumns + kIncognitaColumns) % kIncognitaColumns;
+            const std::uint8_t* entry = GetIncognita().Entry(column, row);
+            bool known = true;
+            for (int i = 0; i < 4 && known; ++i) {
+                if (entry[i] == 0) continue;
+                const CProvince* p = GetProvince(codec.GetIdGridProvince(column * 32, row * 32, entry[i]));
+                known = p != nullptr && p->IsKnown() &&
+                        GetTerrainRecord(p->GetTerrain()).type != TerrainRecord::kReserved;
+            }
+            if (!known) continue;
+            ++checked;
+            if (GetIncognitaCell(column, row) == 0) continue;
+            if (++pale <= 5)
+                std::fprintf(stderr, "harness: the known block (%d, %d) reads %d in the terra incognita map\n",
+                             static_cast<int>(column), static_cast<int>(row),
+                             static_cast<int>(GetIncognitaCell(column, row)));
+        }
+    std::fprintf(stderr, "harness: %d known blocks in view, %d of them pale\n", static_cast<int>(checked),
+                 static_cast<int>(pale));
+    return checked > 0 && pale == 0;
+}
+
 // From the main menu to a running game of the campaign, with the settings
 // page on the way and the difficulty chosen in the options box.
 std::vector<Step> MenuToRunningGame() {
@@ -194,6 +233,8 @@ std::vector<Step> MenuToRunningGame() {
          seconds(60), 5, true},
         {"button-faces", nullptr, [](const FrameProbe&) { return AskMainThread([] { return ButtonFacesAreWhole(); }); },
          seconds(5), 0, false},
+        {"known-map-plain", nullptr, [](const FrameProbe&) { return AskMainThread(KnownMapShowsNoPale); }, seconds(5),
+         0, false},
     };
 }
 

@@ -22,6 +22,7 @@
 #include "world/Province.h"
 #include "world/areas.h"
 #include "world/colour_scales.h"
+#include "world/incognita.h"
 #include "world/map_codec.h"
 #include "world/technology.h"
 #include "world/terrain.h"
@@ -238,6 +239,42 @@ TEST_F(SampleWorldMapTest, SuperBlocksListWhatIncgridUses) {
     EXPECT_NE(folder->Read("map/adjacent.tbl").size(), 113000u);
     EXPECT_EQ(folder->Read("map/boundbox.tbl").size(), 32320u);
     EXPECT_EQ(folder->Read("map/index.tbl").size(), 269952u);
+}
+
+// With every province known, the unknown's pale stays beside the polar
+// wastes of the reserved terrain: any other block reads 0, also one with
+// fewer than three provinces near it, whose empty places name province 0
+// of the reserved terrain.
+TEST_F(SampleWorldMapTest, AWorldKnownWholeIsShadedOnlyBesideTheReservedTerrain) {
+    std::vector<bool> known(kLastProvinceId + 1);
+    for (std::int32_t id = 1; id <= kLastProvinceId; ++id) {
+        known[static_cast<std::size_t>(id)] = GetProvince(id)->IsKnown();
+        GetProvince(id)->SetKnown(true);
+    }
+    const CGameMapCodec& codec = GetMapCodec();
+    int checked = 0, emptyPlaces = 0, shaded = 0;
+    for (int r = 0; r < kIncognitaRows; ++r)
+        for (int c = 0; c < kIncognitaColumns; ++c) {
+            const std::uint8_t* entry = GetIncognita().Entry(c, r);
+            bool besideReserved = false;
+            for (int i = 0; i < 4; ++i) {
+                if (entry[i] == 0) continue;
+                const CProvince* p = GetProvince(codec.GetIdGridProvince(c * 32, r * 32, entry[i]));
+                besideReserved = besideReserved || GetTerrainRecord(p->GetTerrain()).type == TerrainRecord::kReserved;
+            }
+            if (besideReserved) continue;
+            ++checked;
+            emptyPlaces += entry[3] == 0;
+            const std::int32_t value = ComputeBlockIncognita(entry, c * 32, r * 32);
+            if (value != 0 && ++shaded <= 5)
+                ADD_FAILURE() << "block (" << c << ", " << r << ") reads " << value << " with near places "
+                              << int{entry[1]} << ", " << int{entry[2]} << ", " << int{entry[3]} << " weighing "
+                              << int{entry[5]} << ", " << int{entry[6]} << ", " << int{entry[7]};
+        }
+    EXPECT_EQ(shaded, 0) << "of " << checked << " blocks";
+    EXPECT_GT(checked, 100000);
+    EXPECT_GT(emptyPlaces, 0) << "the world has no block with an empty place to try";
+    for (std::int32_t id = 1; id <= kLastProvinceId; ++id) GetProvince(id)->SetKnown(known[static_cast<std::size_t>(id)]);
 }
 
 TEST_F(SampleWorldMapTest, WritesThePictureOfTheFarthestZoom) {

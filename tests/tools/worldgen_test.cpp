@@ -87,7 +87,7 @@ std::uint64_t WorldChecksum(const std::map<std::string, std::string>& files) {
 // writes this world: a generator change that alters it renews the figure
 // here, and one that alters it for one compiler only (an unsequenced
 // draw, a float computed otherwise) fails in that compiler's build.
-constexpr std::uint64_t kSeedOneWorldChecksum = 0x5c6d96820506bd4aull;
+constexpr std::uint64_t kSeedOneWorldChecksum = 0x04f3a1f8144eff70ull;
 
 TEST_F(WorldgenTest, TheSameSeedWritesTheSameBytes) {
     // The generator program, run again with seed 1, writes the pinned

@@ -66,16 +66,20 @@ void WriteLightmaps(World& world, const WorldModel& model) {
     }
 }
 
-// One entry of incgrid.tbl before the local indices are known.
+// One entry of incgrid.tbl before the local indices are known. A place
+// with no province in it names local index 0, which the game reads as the
+// map's province 0 of the reserved unknown terrain: it must weigh as far
+// away (255), or a known block beside it takes the full unknown shade.
 struct IncognitaEntry {
     std::int32_t own = 0;
     std::array<std::int32_t, 3> near{};
-    std::array<std::uint8_t, 3> weight{};
+    std::array<std::uint8_t, 3> weight{255, 255, 255};
 };
 
 // The block's own province (the commonest of a sample of its pixels) and
 // the three nearest other provinces within reach, each weighted by its
-// distance: 0 next to the block's middle, 255 at the reach's end.
+// distance: 0 next to the block's middle, 255 at the reach's end. Fewer
+// than three within reach leave the rest of the places empty and far.
 IncognitaEntry IncognitaOf(const WorldModel& model, int column, int row) {
     IncognitaEntry entry;
     const int x0 = column * kBlock;
