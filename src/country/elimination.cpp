@@ -165,12 +165,11 @@ void HandOverGarrisons(CKVCountry& h, const CKVCountry& e) {
     }
 }
 
-// Units.
+// Units (their leaders were let go before the country's leaders went).
 void HandOverUnits(CKVCountry& h, CKVCountry& e, std::uint8_t destroyUnits, std::uint8_t keepFleets) {
     if (&h == &e) {
         // Nothing is handed over: the units leave the map and their fights
         // and go with the country.
-        e.units.ForEach([](CKVUnit* unit) { unit->ReleaseLeaders(); });
         e.DestroyAllUnits(true, false);
         return;
     }
@@ -188,7 +187,6 @@ void HandOverUnits(CKVCountry& h, CKVCountry& e, std::uint8_t destroyUnits, std:
             });
             for (CKVUnit* fleet : fleets) {
                 e.units.Remove(fleet);
-                fleet->ReleaseLeaders();
                 // The fleet's own leader serves the heir too: nothing points
                 // at the country that goes.
                 fleet->SetOwner(&h);
@@ -205,7 +203,6 @@ void HandOverUnits(CKVCountry& h, CKVCountry& e, std::uint8_t destroyUnits, std:
     std::vector<CKVUnit*> handed;
     e.units.ForEach([&](CKVUnit* unit) {
         handed.push_back(unit);
-        unit->ReleaseLeaders();
         unit->SetOwner(&h);
         h.units.AddTail(unit);
         if (unit->removed == 0 && unit->IsInCombat() && (!unit->IsFleet() || keepFleets == 0))
@@ -344,6 +341,11 @@ void EliminateCountry(CKVCountry* heir, std::int32_t eliminated, std::uint8_t by
         // Its garrisons pass to the heir; its leaders and monarchs
         // go.
         if (&h != e) HandOverGarrisons(h, *e);
+        // Its units let their leaders go while every leader still stands,
+        // and no leader left in the leader table points at the country.
+        for (CKVUnitList* list : {&e->units, &e->unitsinproduction})
+            list->ForEach([](CKVUnit* unit) { unit->ReleaseLeaders(); });
+        ForgetCountryOfLeaders(e);
         if (e->leadertable != nullptr) {
             e->leadertable->records.ForEach([](CKVLeader* leader) { ForgetLeaderInTable(leader); });
             e->leadertable->records.DeleteAll();

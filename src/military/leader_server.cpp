@@ -282,6 +282,12 @@ CKVLeader* FindLeaderInTable(std::int32_t id) {
     return g_server->leaders[static_cast<std::size_t>(id)];
 }
 
+void ForgetCountryOfLeaders(const CKVCountry* country) {
+    if (g_server == nullptr || country == nullptr) return;
+    for (CKVLeader* leader : g_server->leaders)
+        if (leader != nullptr && leader->country == country) leader->country = nullptr;
+}
+
 void ForgetLeaderInTable(const CKVLeader* leader) {
     if (g_server == nullptr || leader == nullptr) return;
     // Its own id first; a forged table may hold it elsewhere too.

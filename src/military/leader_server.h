@@ -63,6 +63,9 @@ bool RegisterMonarch(CKVLeader* person);
 // The leader entered under the id, null when none (or outside the table).
 CKVLeader* FindLeaderInTable(std::int32_t id);
 // Clears every entry that holds the leader (the leader is not deleted).
+// A country that goes: every leader in the table that still names it keeps
+// only its index (his country's events then reach nobody).
+void ForgetCountryOfLeaders(const CKVCountry* country);
 void ForgetLeaderInTable(const CKVLeader* leader);
 
 // Authority only, answers 0: 178 the leader dies (180 executed to his

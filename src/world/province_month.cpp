@@ -361,7 +361,10 @@ void CProvince::MonthlyUpdate() {
     const float p = GetMonthlyProduction();
     Book(*controller_, p, inflation, kIncomeProduction);
 
-    // A claim held long enough in peace becomes a national core.
+    // A claim held long enough in peace becomes a national core. The core
+    // is queued behind the month, not made inside it: the other machines
+    // hear of it after their month has run, and a core made midway would
+    // count in this month's income and counters on the authority alone.
     if (!IsAuthority() || owner_ == nullptr || !IsClaimedBy(owner_)) return;
     GameDate d = ownerchange;
     if (d.year == 0) d.year = static_cast<std::int16_t>(GetGameServices().scenario().startYear);
@@ -369,7 +372,7 @@ void CProvince::MonthlyUpdate() {
     const bool atWar = owner_->IsAtWarWithAnyone();
     if (d.DayNumber() < GetCurrentDate().DayNumber() && !atWar && controller_ == owner_ && !IsBesieged() &&
         looted == 0)
-        ExecuteEventNow(new CKVProvEvent(_CKVEVT_ADD_NATIONAL_CORE_, owner_->GetID(), GetId()));
+        QueueEvent(new CKVProvEvent(_CKVEVT_ADD_NATIONAL_CORE_, owner_->GetID(), GetId()));
 }
 
 void CProvince::UpdateWeather() {

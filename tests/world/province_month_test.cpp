@@ -60,6 +60,11 @@ protected:
         return n;
     }
 
+    static std::int32_t Waiting(std::int32_t type) {
+        std::int32_t n = 0;
+        GetScheduler().ForEachEvent([&](CKVEvent* e) { n += e->GetType() == type && e->GetSendFlag() ? 1 : 0; });
+        return n;
+    }
     static std::int32_t Outgoing(std::int32_t type) {
         std::int32_t n = 0;
         GetScheduler().GetOutgoingEvents().ForEach([&](CKVNetEvent* e) { n += e->GetType() == type ? 1 : 0; });
@@ -272,6 +277,10 @@ TEST_F(ProvinceMonthTest, AClaimBecomesACoreThirtyYearsOnUnlessWarSiegeOccupatio
         home->looted = c.blocker == 4 ? 1 : 0;
         me->income = 0.0f;
         home->MonthlyUpdate();
+        // Queued behind the month, and sent (and made) only when it runs.
+        EXPECT_EQ(Waiting(_CKVEVT_ADD_NATIONAL_CORE_), c.core ? 1 : 0);
+        EXPECT_EQ(Outgoing(_CKVEVT_ADD_NATIONAL_CORE_), 0) << "nothing within the month";
+        GetScheduler().RunReadyEvents();
         EXPECT_EQ(Outgoing(_CKVEVT_ADD_NATIONAL_CORE_), c.core ? 1 : 0);
         if (c.blocker == 3) {
             EXPECT_FLOAT_EQ(me->income, 0.0f) << "a besieged city books no production";
