@@ -431,10 +431,12 @@ bool CKVTutorial::RunCommand(SPart& step) {
             if (messageBox_ == nullptr && pausedByStep_ == 0) {
                 const std::string title = GetText(step.texts.size() > 0 ? step.texts[0].c_str() : "");
                 const std::string body = GetText(step.texts.size() > 1 ? step.texts[1].c_str() : "");
-                CWindow* before = GetLastMessageBoxOpened();
+                // The count tells whether the post opened a box: the last
+                // step's box, closed and freed, may have left its address to
+                // this one.
+                const std::uint32_t opened = CountMessageBoxesOpened();
                 PostGameMessageTwoArgs(kMessageTutorial, self, title.c_str(), body.c_str(), "");
-                CWindow* after = GetLastMessageBoxOpened();
-                messageBox_ = after != before ? after : nullptr;
+                messageBox_ = CountMessageBoxesOpened() != opened ? GetLastMessageBoxOpened() : nullptr;
                 auto* pause = new CKVPauseEvent(_CKVEVT_PAUSE_);
                 pause->GetRecord().value = CNetwork::GetLocalPlayerIndex();
                 QueueEvent(pause);

@@ -19,6 +19,7 @@ namespace {
 
 // The box the posting family opened last.
 CWindow* g_lastBox = nullptr;
+std::uint32_t g_boxesOpened = 0;
 std::vector<PostedMessage> g_posted;
 constexpr std::size_t kMaxPostedRecord = 1000;
 
@@ -232,6 +233,8 @@ const char* GetMessageTemplate() { return g_template; }
 
 CWindow* GetLastMessageBoxOpened() { return g_lastBox; }
 
+std::uint32_t CountMessageBoxesOpened() { return g_boxesOpened; }
+
 void ShowGameMessage(std::int32_t typeNumber, const char* text, std::int32_t country, std::int32_t province,
                      std::int32_t panel) {
     const MessageType* type = GetMessageType(typeNumber);
@@ -248,6 +251,7 @@ void ShowGameMessage(std::int32_t typeNumber, const char* text, std::int32_t cou
                 box->FillTextBoxes(text);
                 box->BuildBox(first.c_str());
                 g_lastBox = box;
+                ++g_boxesOpened;
                 break;
             }
             case kMessageBoxGoto: {
@@ -256,6 +260,7 @@ void ShowGameMessage(std::int32_t typeNumber, const char* text, std::int32_t cou
                 box->FillTextBoxes(text);
                 box->BuildBox(first.c_str(), second.c_str(), province);
                 g_lastBox = box;
+                ++g_boxesOpened;
                 break;
             }
             case kMessageBoxDetail: {
@@ -264,6 +269,7 @@ void ShowGameMessage(std::int32_t typeNumber, const char* text, std::int32_t cou
                 box->FillTextBoxes(text);
                 box->BuildBox(first.c_str(), second.c_str(), panel);
                 g_lastBox = box;
+                ++g_boxesOpened;
                 break;
             }
             default:

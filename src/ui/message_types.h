@@ -164,6 +164,10 @@ void PostRelationChangeMessage(std::int32_t country, const char* action, const c
 // The message box the posting family opened last (it may have closed
 // since: compare it with the interface's windows, never use it as it is).
 CWindow* GetLastMessageBoxOpened();
+// How many boxes the posting family has opened. A caller that wants to know
+// whether a post opened a box compares this count, not the last box: a box
+// closed since may have been freed and the new one allocated at its address.
+std::uint32_t CountMessageBoxesOpened();
 
 // Test hook: every posting call since the last reset, as asked (whether
 // or not the type is shown), with its texts in the order the log line

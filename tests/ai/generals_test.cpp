@@ -1317,9 +1317,10 @@ TEST_F(GeneralsTest, AnInvasionTargetWeighsItsFaithAndTheNationalClaimsOfTheData
         const float other = priority();
         ASSERT_GT(sharedSlope, 0.0f) << c.what;
         EXPECT_NEAR(m / sharedSlope, c.slopeFactor, 0.001f) << c.what;
-        if (c.slopeFactor == 1.0f) EXPECT_NEAR(here - other, c.plusOverOther * m, 0.01f * m) << c.what;
-        if (c.slopeFactor == 1.0f)
+        if (c.slopeFactor == 1.0f) {
+            EXPECT_NEAR(here - other, c.plusOverOther * m, 0.01f * m) << c.what;
             EXPECT_NEAR(shared - other, 2.0f * sharedSlope, 0.01f * sharedSlope) << c.what << ": the shared faith's 2";
+        }
     }
     t->SetReligion(theirFaith);
     ai->GetReligionState().SetStateReligion(ownFaith);

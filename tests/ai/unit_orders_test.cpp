@@ -293,8 +293,6 @@ TEST_F(UnitOrdersTest, InATutorialClaimAndMoveLeavesTheUnitAlone) {
     EXPECT_TRUE(QueuedRequests().moves.empty());
 }
 
-}  // namespace
-
 TEST_F(UnitOrdersTest, TheKingJoinsItsIdleUnitsStandingTogetherBeforeHandingThemOut) {
     ASSERT_NE(sea_, nullptr);
     using Hand = void (*)(CAIKing&, CKVUnit*);
@@ -332,3 +330,5 @@ TEST_F(UnitOrdersTest, TheKingJoinsItsIdleUnitsStandingTogetherBeforeHandingThem
     }
     GetScheduler().DropInputEvents();
 }
+
+}  // namespace

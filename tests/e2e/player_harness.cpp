@@ -25,7 +25,14 @@
 #define VASTMERE_HARNESS_ASAN 1
 #endif
 #ifdef VASTMERE_HARNESS_ASAN
+// clang ships the allocator's interface header; g++'s runtime has the same
+// function but no header for it.
+#if __has_include(<sanitizer/allocator_interface.h>)
 #include <sanitizer/allocator_interface.h>
+#else
+#include <cstddef>
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 #endif
 
 #include <algorithm>

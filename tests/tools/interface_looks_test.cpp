@@ -243,7 +243,9 @@ TEST_F(InterfaceLooksTest, TheFacedButtonsOfTheWindowsCarryTheirSymbols) {
         for (const Colour& c : greyed.pixels) colourful += Chroma(c) > 40 ? 1 : 0;
         EXPECT_EQ(colourful, 0);
         for (const Picture& other : plains)
-            if (other.width == plain.width && other.height == plain.height) EXPECT_GE(Differences(plain, other), 40);
+            if (other.width == plain.width && other.height == plain.height) {
+                EXPECT_GE(Differences(plain, other), 40);
+            }
         plains.push_back(plain);
     }
 }

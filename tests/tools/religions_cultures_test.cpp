@@ -127,7 +127,9 @@ TEST_F(SampleReligionsTest, TheComputerPlayersFaithFlagsAreSetWhereTheyAct) {
         EXPECT_EQ(religion->aiChange, c.change) << c.religion;
         EXPECT_EQ(religion->aiNational, c.national) << c.religion;
         EXPECT_EQ(religion->aiMission, c.mission) << c.religion;
-        if (c.change) EXPECT_TRUE(HasAllowedConversion(religion->index)) << c.religion;
+        if (c.change) {
+            EXPECT_TRUE(HasAllowedConversion(religion->index)) << c.religion;
+        }
     }
 }
 

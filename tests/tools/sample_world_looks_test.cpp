@@ -251,8 +251,9 @@ TEST(SampleWorldLooks, TownBuildingsShowInEveryFrameAndGrow) {
             for (int y = 0; y < p.height; ++y)
                 for (int x = f * frame; x < (f + 1) * frame; ++x) look.push_back(p.At(x, y));
             looks.insert(look);
-            if (!(b.firstEmpty && f == 0))
+            if (!(b.firstEmpty && f == 0)) {
                 EXPECT_GT(Ink(p, f * frame, frame, -1), frame * p.height / 20) << b.file << " frame " << f;
+            }
         }
         EXPECT_EQ(looks.size(), static_cast<std::size_t>(b.frames)) << b.file << ": each frame its own";
     }

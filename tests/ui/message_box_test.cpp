@@ -324,9 +324,10 @@ TEST_F(PausingBoxTest, GameBoxesOpenClearOfTheBarsAndTheLogOffsetFromEachOther) 
             EXPECT_GE(box.GetY(), 32) << size.width << " box " << i << " over the top bar";
             EXPECT_LE(box.GetY() + box.GetHeight(), logTop) << size.width << " box " << i << " over the log";
             EXPECT_LE(box.GetX() + box.GetWidth(), size.width) << size.width << " box " << i;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_NE((Point{box.GetX(), box.GetY()}), (Point{boxes[i - 1]->GetX(), boxes[i - 1]->GetY()}))
                     << size.width << " box " << i << " hides the one before";
+            }
         }
         // The newest is the list's last: drawn first, over the others.
         EXPECT_EQ(GetInterface()->GetWindows().GetTail()->item, boxes.back());

@@ -233,8 +233,9 @@ TEST_F(PurchaseWindowTest, AnArrowThatAddsNothingSaysWhy) {
 
     player->treasury = 1.0e6f;
     player->GetTechnology().GetBranch(TechBranch::Land).SetLevel(0);
-    if (!player->CanBuildArtillery(city))
+    if (!player->CanBuildArtillery(city)) {
         EXPECT_EQ(rollOver(CPurchaseArmyWindow::kArtillery), GetText("PURCHASE_NOT_ALLOWED"));
+    }
 }
 
 TEST_F(PurchaseWindowTest, ShipsComeOneAtATimeWithinTheBuildCapacity) {

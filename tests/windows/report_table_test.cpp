@@ -390,8 +390,9 @@ TEST_F(ReportTableTest, EveryColumnTitleReadsOnTheHeaderBand) {
             int ink = 0;
             for (std::uint16_t pixel : band) ink += HeaderTitleContrast(pixel, under) >= 4.5 ? 1 : 0;
             EXPECT_GE(ink, 12) << when << ": column " << k << " shows no readable title or symbol";
-            if (k != table.GetHeader().GetSelected())
+            if (k != table.GetHeader().GetSelected()) {
                 EXPECT_GT(HeaderTitleLuminance(under), 0.5) << when << ": column " << k << " is not on the paper";
+            }
         }
     };
     check("sorted by the first column");
