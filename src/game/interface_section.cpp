@@ -121,7 +121,8 @@ int ReadInterfaceSection(ParseContext* context) {
             case KW_mouse:
             case KW_map: {
                 if (!block) return 1;
-                Point point;
+                // A coordinate the block leaves out stays as it was.
+                Point point = key == KW_mouse ? view.mouse : CGameMapBase::GetViewCentre();
                 ReadPointBlock(context, point);
                 if (key == KW_mouse)
                     view.mouse = point;

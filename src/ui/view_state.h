@@ -19,7 +19,8 @@ inline constexpr int kTreasuryToggles = 6;
 inline constexpr std::size_t kMaxGroupUnits = 4096;
 
 struct CKVViewState {
-    Point mouse;
+    // The top-left corner until a save names another.
+    Point mouse{0, 0};
     bool merchant = false;
     // Groups 1 to 9, then group 0.
     std::array<std::vector<CKVID>, kSelectionGroups> groups;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 #include "core/event.h"
@@ -866,6 +868,43 @@ TEST_F(ScenarioFileTest, TheInterfaceSectionIsThePlayersViewAndItsGroupsAreBound
     EXPECT_TRUE(errors.Saw("unit group too long"));
     DestroyLeaderServer();
     leaders.clear();
+}
+
+// A player fresh from the start of a game writes the same interface section
+// whatever its memory held before: nothing of the view is left unset. The
+// section read back keeps a coordinate that a point block leaves out.
+TEST_F(ScenarioFileTest, AFreshPlayersViewIsSetWhateverItsMemoryHeld) {
+    data.Write("scenarios/fresh.kvs", "");
+    auto sectionOfPlayerIn = [&](unsigned char fill) {
+        void* memory = ::operator new(sizeof(CKVPlayer), std::align_val_t{alignof(CKVPlayer)});
+        std::memset(memory, fill, sizeof(CKVPlayer));
+        auto* player = ::new (memory) CKVPlayer();
+        {
+            ParseContext out("scenarios/fresh.kvs", "w");
+            auto* entry = new CLSymbol(WriteInterfaceSection(), KW_interface);
+            entry->AddRef();
+            EXPECT_EQ(entry->WriteText(&out, 0), 0);
+            entry->Release();
+        }
+        player->~CKVPlayer();
+        ::operator delete(memory, std::align_val_t{alignof(CKVPlayer)});
+        return ReadBack("scenarios/fresh.kvs");
+    };
+    const std::string zeroes = sectionOfPlayerIn(0x00);
+    EXPECT_EQ(sectionOfPlayerIn(0xAA), zeroes);
+    EXPECT_EQ(sectionOfPlayerIn(0x5F), zeroes);
+    EXPECT_NE(zeroes.find("mouse = { x = 0 y = 0 }"), std::string::npos) << zeroes;
+
+    CKVViewState& view = GetViewState();
+    view.mouse = Point{5, 6};
+    ReadText("interface = { mouse = { y = 9 } }");
+    EXPECT_EQ(view.mouse, (Point{5, 9}));
+    ReadText("interface = { mouse = { x = 7 } }");
+    EXPECT_EQ(view.mouse, (Point{7, 9}));
+    const Point centre = CGameMapBase::GetViewCentre();
+    ReadText("interface = { map = { } }");
+    EXPECT_EQ(CGameMapBase::GetViewCentre(), centre) << "an empty block moves nothing";
+    ResetViewState();
 }
 
 // Natives across a load. After a scenario's load a city past the colonial
