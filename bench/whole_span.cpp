@@ -150,8 +150,9 @@ BENCHMARK(BM_CampaignSaveReloadedAlone)->Iterations(1);
 
 // The authority's months as its clients read them: a file a month in the
 // feed folder ("month_<m>": the month's state hash, then the packets sent
-// in it, each its frame, ticks, size and bytes), written whole and renamed
-// into place; "end" holds the number of months once the authority stops.
+// in it, each its frame, ticks, whether the frame's tick sent it, size and
+// bytes), written whole and renamed into place; "end" holds the number of
+// months once the authority stops.
 std::filesystem::path SpanMonthFile(const std::filesystem::path& feed, std::size_t month) {
     return feed / ("month_" + std::to_string(month));
 }
@@ -177,6 +178,7 @@ void SpanWriteMonth(const std::filesystem::path& feed, std::size_t month, std::u
     for (std::size_t i = from; i < record.size(); ++i) {
         SpanPut(out, record[i].frame);
         SpanPut(out, record[i].ticks);
+        SpanPut(out, static_cast<std::uint8_t>(record[i].afterTick ? 1 : 0));
         SpanPut(out, static_cast<std::uint64_t>(record[i].bytes.size()));
         out.append(reinterpret_cast<const char*>(record[i].bytes.data()), record[i].bytes.size());
     }
@@ -202,9 +204,11 @@ bool SpanReadMonth(const std::filesystem::path& feed, std::size_t month, pid_t a
     for (std::uint64_t i = 0; i < count; ++i) {
         test::RecordedPacket packet;
         std::uint64_t size = 0;
-        if (!SpanTake(in, at, packet.frame) || !SpanTake(in, at, packet.ticks) || !SpanTake(in, at, size) ||
-            in.size() - at < size)
+        std::uint8_t afterTick = 0;
+        if (!SpanTake(in, at, packet.frame) || !SpanTake(in, at, packet.ticks) || !SpanTake(in, at, afterTick) ||
+            !SpanTake(in, at, size) || in.size() - at < size)
             return false;
+        packet.afterTick = afterTick != 0;
         packet.bytes.assign(in.begin() + static_cast<std::ptrdiff_t>(at),
                             in.begin() + static_cast<std::ptrdiff_t>(at + size));
         at += size;

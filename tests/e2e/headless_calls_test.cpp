@@ -21,36 +21,13 @@
 #include "game/diplomatic_lists.h"
 #include "game/game.h"
 #include "game/war.h"
+#include "headless_shared_runs.h"
 #include "support/headless_game.h"
 #include "support/sample_game_setup.h"
 #include "support/temp_folder.h"
 
 namespace test {
 namespace {
-
-// A war on the first member of a military alliance of the campaign, by a
-// neighbour of it in no military alliance and at peace: (attacker, member)
-// tags; empty when the campaign has none.
-std::pair<std::string, std::string> AttackOnAnAlly(const std::filesystem::path& folder, std::uint32_t seed) {
-    HeadlessGame game(folder, SampleCampaignOptions(seed, 1, false));
-    if (!game.Built()) return {};
-    for (auto* node = GetAllianceList().GetHead(); node != nullptr; node = node->next) {
-        const CKVAlliance* alliance = node->item;
-        if (alliance == nullptr || alliance->type != kAllianceMilitary || alliance->members.GetCount() < 2) continue;
-        const std::int32_t member = alliance->members.GetHeadItem();
-        const CKVCountry* defender = GetCountryByIndex(member);
-        if (defender == nullptr) continue;
-        for (std::int32_t other = 1; other < kCountryIndexCount; ++other) {
-            const CKVCountry* attacker = GetCountryByIndex(other);
-            if (attacker == nullptr || other == member || defender->neighbours[other] == 0 ||
-                !IsOrdinaryCountryIndex(other) || attacker->diplomacy->inmilitaryalliance != 0 ||
-                attacker->diplomacy->atwarwithanyone != 0)
-                continue;
-            return {CountryTagFromIndex(other), CountryTagFromIndex(member)};
-        }
-    }
-    return {};
-}
 
 // Every call waiting for an answer: (alliance, member) in list order.
 std::vector<std::pair<std::int32_t, std::int32_t>> WaitingCalls() {
@@ -130,7 +107,7 @@ SavedWithCalls PlayAndSaveWithCallsWaiting(const std::filesystem::path& folder, 
 HeadlessOptions AttackOnAnAllyOptions(const std::filesystem::path& scratch, bool computerPlayer) {
     HeadlessOptions options = SampleCampaignOptions(7, 2, false);
     options.computerPlayer = computerPlayer;
-    if (auto war = AttackOnAnAlly(scratch / "probe", 7); !war.first.empty()) options.wars.push_back(war);
+    if (auto war = WarOnAnAlly(scratch / "probe", 7); !war.first.empty()) options.wars.push_back(war);
     return options;
 }
 

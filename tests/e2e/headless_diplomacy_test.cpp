@@ -14,16 +14,13 @@
 #include "country/countrydb.h"
 #include "game/alliance.h"
 #include "game/diplomatic_lists.h"
+#include "headless_shared_runs.h"
 #include "support/headless_game.h"
 #include "support/sample_game_setup.h"
 #include "support/temp_folder.h"
 
 namespace test {
-namespace {
 
-// A war on the first member of a military alliance of the campaign, by a
-// country it borders that is in no military alliance: (attacker, member)
-// tags; empty when the campaign has none.
 std::pair<std::string, std::string> WarOnAnAlly(const std::filesystem::path& folder, std::uint32_t seed) {
     HeadlessGame game(folder, SampleCampaignOptions(seed, 1, false));
     if (!game.Built()) return {};
@@ -44,6 +41,8 @@ std::pair<std::string, std::string> WarOnAnAlly(const std::filesystem::path& fol
     }
     return {};
 }
+
+namespace {
 
 // Six years: the bank's loans run five, so those of the first year fall
 // due.

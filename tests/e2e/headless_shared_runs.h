@@ -5,13 +5,21 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <utility>
 
 #include "ai/agent.h"
 #include "support/headless_game.h"
 #include "support/temp_folder.h"
 
 namespace test {
+
+// A war on the first member of a military alliance of the campaign, by a
+// country it borders that is in no military alliance and at peace:
+// (attacker, member) tags; empty when the campaign has none (defined with
+// HeadlessDiplomacy's tests).
+std::pair<std::string, std::string> WarOnAnAlly(const std::filesystem::path& folder, std::uint32_t seed);
 
 // The plain sample campaign with seed 11 (ten years, the computer player
 // alone): HeadlessComputerPlayer's armies and fleets and

@@ -106,6 +106,8 @@ const std::int64_t* g_frame = nullptr;
 const std::int32_t* g_ticksPerFrame = nullptr;
 // The first packet a replaying client sent: its event type and frame.
 std::string g_clientFirstSend;
+// The frame's tick is sending what it decided (the end of the frame).
+bool g_afterTick = false;
 
 void NoteClientSend(std::size_t size, const std::uint8_t* data) {
     if (!g_clientFirstSend.empty()) return;
@@ -131,8 +133,9 @@ void ConnectSession(HeadlessRole role) {
             services.isAuthority = [] { return true; };
             services.isNetworkGame = [] { return true; };
             services.sendToAll = [](std::size_t size, const std::uint8_t* data) {
+                const std::int64_t frame = g_afterTick ? *g_frame + 1 : *g_frame;
                 g_record->push_back(RecordedPacket{*g_frame, std::vector<std::uint8_t>(data, data + size),
-                                                   *g_frame * *g_ticksPerFrame});
+                                                   frame * *g_ticksPerFrame, g_afterTick});
                 return true;
             };
             break;
@@ -494,6 +497,23 @@ void HeadlessGame::FeedFrame() {
     }
 }
 
+// A client's month ends with what the authority's tick sent at the end of
+// the frame that ended the month: the network brings it with the client's
+// next frame, first of all, so it is taken now, as the next frame would
+// take it, and the month's states compare.
+void HeadlessGame::TakeLastTickSends() {
+    if (options_.role != HeadlessRole::kReplayClient || options_.replay == nullptr) return;
+    const std::vector<RecordedPacket>& feed = *options_.replay;
+    bool took = false;
+    while (fed_ < feed.size() && feed[fed_].afterTick) {
+        const std::vector<std::uint8_t>& bytes = feed[fed_].bytes;
+        if (CKVEvent* event = EventFromPacket(bytes.data(), bytes.size())) PushUndatedEvent(event);
+        ++fed_;
+        took = true;
+    }
+    if (took) GetScheduler().RunReadyEvents();
+}
+
 void HeadlessGame::CancelKings() {
     for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
         if (auto* ai = dynamic_cast<CKVAI*>(GetCountryByIndex(index)); ai != nullptr && ai->HasKing()) ai->CancelKing();
@@ -514,7 +534,9 @@ void HeadlessGame::RunFrame() {
     GetScheduler().FlushOutgoingEvents();
     CKVGenericEvent tick(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID);
     InvokeDispatch(&tick);
+    g_afterTick = true;
     GetScheduler().FlushOutgoingEvents();
+    g_afterTick = false;
     DeleteEliminatedCountries();
     // Before the driver's first month: the probes' armies are theirs.
     if (options_.militaryProbes > 0 && !probesStarted_ && options_.role != HeadlessRole::kReplayClient) {
@@ -1122,7 +1144,10 @@ bool HeadlessGame::RunMonth() {
     while (frame_ < limit) {
         RunFrame();
         const GameDate now = GetCurrentDate();
-        if (now.month != start.month || now.year != start.year) return true;
+        if (now.month != start.month || now.year != start.year) {
+            TakeLastTickSends();
+            return true;
+        }
         if (options_.role == HeadlessRole::kReplayClient && FeedDone()) return false;
     }
     return false;

@@ -44,6 +44,9 @@ struct RecordedPacket {
     std::int64_t frame = 0;
     std::vector<std::uint8_t> bytes;
     std::int64_t ticks = 0;
+    // Sent by the frame's tick, at the frame's end: a client hears of it
+    // with the next frame (its ticks are the next frame's).
+    bool afterTick = false;
 };
 
 enum class HeadlessRole : std::uint8_t {
@@ -357,6 +360,9 @@ public:
 
 private:
     void FeedFrame();
+    // A replaying client, at its month's end: the authority's last tick's
+    // packets.
+    void TakeLastTickSends();
     void BuildSample(const std::filesystem::path& root);
     void BuildScenario(const std::filesystem::path& root);
     void StartRunning();
