@@ -60,10 +60,12 @@ int CKVCountry::OnStealExploration(CKVEvent* event) {
         province->Discover(self);
         if (!knownprovinces.Contains(id)) knownprovinces.AddTail(id);
         if (IsLocalPlayer()) CGameMapBase::RevealProvinceOnMap(id);
+        // Every machine runs the theft: each learns of the owner here, at
+        // once, so the provinces are known in the same order everywhere.
         CKVCountry* owner = province->GetOwner();
-        if (!IsAuthority() || owner == nullptr) continue;
+        if (owner == nullptr) continue;
         const CProvince* capital = GetProvince(owner->capital);
-        if (capital == nullptr || !capital->IsKnownTo(self)) DiscoverCountry(*this, *owner);
+        if (capital == nullptr || !capital->IsKnownTo(self)) DiscoverCountry(*this, *owner, true);
     }
     return kEventTaken;
 }

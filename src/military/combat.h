@@ -135,7 +135,8 @@ public:
     void UpdateMoraleWithUnit(const CKVUnit* unit);
     void UpdateLeaderAdvantage();
     bool HasUnitOf(const CKVCountry* country) const;
-    // This side is not lost and the opposing side is.
+    // This side won: it is neither lost nor in retreat, and the opposing
+    // side is lost.
     bool HasOpponentEnded() const;
     CKVLeader* GetCommander() const { return commander; }
     // The opponent's morale factor as this side's commander's country

@@ -89,9 +89,13 @@ bool CKVCombatant::HasUnitOf(const CKVCountry* owner) const {
     return false;
 }
 
+// A side in retreat has not won, even when the other side broke the same
+// day: the authority marks a retreating side beaten only once its units
+// have moved off, and every other machine at once, so the test must not
+// hang on that mark.
 bool CKVCombatant::HasOpponentEnded() const {
     const CKVCombatant* other = GetOpponent();
-    return lost == 0 && other != nullptr && other->lost != 0;
+    return lost == 0 && retreating == 0 && other != nullptr && other->lost != 0;
 }
 
 float CKVCombatant::GetMoraleFactor() const {

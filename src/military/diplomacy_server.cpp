@@ -464,13 +464,21 @@ void OnRelation(CKVEvent* event) {
 
 }  // namespace
 
-void DiscoverCountry(CKVCountry& country, const CKVCountry& other) {
+void DiscoverCountry(CKVCountry& country, const CKVCountry& other, bool everyMachine) {
     const std::int32_t capital = other.capital;
     const CProvince* province =
         capital >= kFirstProvinceId && capital <= kLastProvinceId && HasProvinceArray() ? GetProvince(capital) : nullptr;
     if (province != nullptr && province->IsKnownTo(country.GetIndex())) return;
-    ExecuteEventNow(new CKVCountryEvent(_CKVEVT_DISCOVERCOUNTRY_, country.GetID(), other.GetIndex()));
-    ExecuteEventNow(new CKVProvEvent(_CKVEVT_DISCOVERPROVINCE_, country.GetID(), capital));
+    CKVEvent* meeting = new CKVCountryEvent(_CKVEVT_DISCOVERCOUNTRY_, country.GetID(), other.GetIndex());
+    CKVEvent* seat = new CKVProvEvent(_CKVEVT_DISCOVERPROVINCE_, country.GetID(), capital);
+    for (CKVEvent* event : {meeting, seat}) {
+        if (everyMachine) {
+            event->SetFlags(false, true);
+            DeliverEventNow(event);
+        } else {
+            ExecuteEventNow(event);
+        }
+    }
 }
 
 int HandleDiplomacyRequest(CKVEvent* event) {

@@ -13,5 +13,7 @@ class CKVEvent;
 int HandleDiplomacyRequest(CKVEvent* event);
 
 // The country learns of the other and of its capital (295 and 147, executed
-// and sent to the country) unless it already knows that capital.
-void DiscoverCountry(CKVCountry& country, const CKVCountry& other);
+// and sent to the country) unless it already knows that capital. A handler
+// that every machine runs alike passes `everyMachine`: the two are then
+// delivered here only, at once, on each machine.
+void DiscoverCountry(CKVCountry& country, const CKVCountry& other, bool everyMachine = false);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/event_ids.h"
+#include "core/scheduler.h"
 #include "country/event_kinds_diplomacy.h"
 #include "country/event_kinds_economy.h"
 #include "country/rulers.h"
@@ -103,6 +104,40 @@ TEST_F(ExplorationHandlersTest, AMapIsStolenOnlyWhereItTouchesWhatTheThiefKnows)
     CKVCountry& thief = *countries[0];
     EXPECT_EQ(Steal(thief, 4000), kEventTaken);
     EXPECT_EQ(Steal(thief, 3), kEventTaken);
+}
+
+// Every machine runs a theft: the owner of a stolen province is met on
+// each, at once, so the thief knows its provinces in the same order on the
+// authority and on a client, and nothing about it travels.
+TEST_F(ExplorationHandlersTest, AStolenProvincesOwnerIsMetAtOnceOnEveryMachine) {
+    // 51 and 52 are coasts of the sea 54, beside the thief's 50; 53 is the
+    // capital of 51's owner.
+    for (const std::int32_t id : {50, 51, 52, 53}) Land(id);
+    Sea(54);
+    Links({{50, {51, 52}}, {51, {50, 53, 54}}, {52, {50, 54}}, {53, {51}}, {54, {51, 52}}});
+    for (const bool authority : {true, false}) {
+        for (const std::int32_t id : {50, 51, 52, 53}) GetProvince(id)->ClearDiscovery();
+        countries.clear();
+        game.OpenSession(authority, 2, authority ? 0 : 1);
+        CKVCountry& thief = Make(1);
+        CKVCountry& victim = Make(2);
+        CKVCountry& owner = Make(3);
+        Own(owner, 51);
+        owner.capital = 53;
+        GetProvince(50)->Discover(1);
+        for (const std::int32_t id : {51, 52}) victim.knownprovinces.AddTail(id);
+        game.sentToAll.clear();
+
+        EXPECT_EQ(Steal(thief, 2), kEventTaken);
+        GetScheduler().FlushOutgoingEvents();
+        std::vector<std::int32_t> known;
+        thief.knownprovinces.ForEach([&](std::int32_t id) { known.push_back(id); });
+        EXPECT_EQ(known, (std::vector<std::int32_t>{50, 51, 53, 52})) << "authority " << authority;
+        EXPECT_TRUE(game.sentToAll.empty()) << "authority " << authority;
+        GetProvince(51)->SetOwner(nullptr);
+        GetProvince(51)->SetController(nullptr);
+        game.CloseSession();
+    }
 }
 
 TEST_F(ExplorationHandlersTest, MeetingACountryRevealsItsCapital) {

@@ -419,6 +419,26 @@ TEST_F(CombatTest, ARetreatLeavesItsSideBeatenOnEveryMachineAndTheWinnersSteadie
     GetGameServices().isAuthority = [] { return true; };
 }
 
+// Both sides broke the same day: the retreating side leaves unsteadied on
+// the authority (where it is marked beaten only after its units moved off)
+// as on every other machine (where the retreat marked it at once).
+TEST_F(CombatTest, ASideInRetreatLeavesUnsteadiedWhenTheOtherSideBrokeToo) {
+    for (const bool authority : {true, false}) {
+        CKVLandUnit& retreating = Army(a, 2, 3000);
+        CKVCombat& battle = Fight(kCombatLand, 2, {&retreating}, {&Army(b, 2, 3000)}, false);
+        GetGameServices().isAuthority = authority ? +[] { return true; } : +[] { return false; };
+        battle.GetAttacker().StartRetreat(0);
+        if (!authority) battle.GetAttacker().lost = 1;
+        battle.GetDefender().lost = 1;
+        retreating.morale = 0.4f;
+        EXPECT_FALSE(battle.GetAttacker().HasOpponentEnded()) << authority;
+        retreating.LeaveCombat(&battle);
+        EXPECT_EQ(retreating.battle, nullptr) << authority;
+        EXPECT_FLOAT_EQ(retreating.morale, 0.4f) << (authority ? "on the authority" : "on a client");
+        GetGameServices().isAuthority = [] { return true; };
+    }
+}
+
 TEST_F(CombatTest, AUnitWithNowhereToRetreatIsDestroyedAndItsSideStillLoses) {
     // Province 10 borders only the sea.
     CKVLandUnit& trapped = Army(a, 10, 2000);
