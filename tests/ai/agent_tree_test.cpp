@@ -17,6 +17,7 @@
 #include "core/identity.h"
 #include "core/random.h"
 #include "country/country.h"
+#include "country/countrydb.h"
 #include "country/diplomacy.h"
 #include "country/event_kinds_economy.h"
 #include "game/scenario_information.h"
@@ -646,6 +647,36 @@ TEST_F(AgentTeardownTest, AGameWithoutAFinishedStartTakesItsAgentsAlong) {
         minister->SetParent(ai->king);
         ai->king->AddChild(minister);
         EXPECT_GE(GetLiveAgentCount(), 3);
+    }
+    EXPECT_EQ(GetLiveAgentCount(), 0);
+    GetScheduler().Clear();
+    if (ownRegistries) FreeIdentityRegistries();
+}
+
+// A unit whose holder is an agent of another country (as a unit that
+// changed sides could be left) goes after every agent at the game's end
+// without calling on the one that held it.
+TEST_F(AgentTeardownTest, AUnitHeldByAnotherCountrysAgentGoesSafelyAfterTheAgents) {
+    const bool ownRegistries = !IdentityRegistriesExist();
+    if (ownRegistries) InitIdentityRegistries(kNullID);
+    {
+        test::SampleGame game(data);
+        CKVAI* ai = nullptr;
+        for (std::int32_t index : game.Countries())
+            if (auto* candidate = dynamic_cast<CKVAI*>(GetCountryByIndex(index)); candidate != nullptr && ai == nullptr)
+                ai = candidate;
+        CKVCountry* rebels = GetCountryByIndex(GetRebelsCountryIndex());
+        ASSERT_NE(ai, nullptr);
+        ASSERT_NE(rebels, nullptr);
+        ai->Start();
+        ASSERT_NE(ai->king, nullptr);
+        auto* plan = new test::MilitaryProbe(ai->king, 5.0f);
+        plan->AttachTo(ai->king);
+        auto* army = new CKVLandUnit(rebels);
+        army->counts[2] = 1000.0f;
+        rebels->units.AddTail(army);
+        ClaimUnitForAgent(army, plan);
+        ASSERT_EQ(army->owningAgent, plan);
     }
     EXPECT_EQ(GetLiveAgentCount(), 0);
     GetScheduler().Clear();
