@@ -9,7 +9,8 @@
 // decade with the columns that stayed at 0: game days a second, the
 // process's peak memory (run one alone, --benchmark_filter=
 // BM_CampaignHundredYears/1, for a true peak) and a checksum of every
-// save, printed, so that two builds can be shown to play the same game.
+// save, printed, so that two builds can be shown to play the same game
+// (seed 1; another by VASTMERE_CAMPAIGN_SEED).
 // The campaign's whole span for two seeds: per fifty years the days a
 // processor-second, the days' times, memory and how alive the world is.
 // The campaign over four hundred years with a save every
@@ -197,7 +198,12 @@ void PlayCampaignYears(benchmark::State& state, std::int32_t years, bool driver)
     g_warm.reset();
     for (auto _ : state) {
         Folder folder{"vastmere_headless_"};
-        test::HeadlessGame game(folder.Root(), CampaignOptions(years, driver, years < 20 ? 1 : 10));
+        test::HeadlessOptions options = CampaignOptions(years, driver, years < 20 ? 1 : 10);
+        // Another seed than 1: VASTMERE_CAMPAIGN_SEED=<seed>.
+        if (const char* seed = std::getenv("VASTMERE_CAMPAIGN_SEED"); seed != nullptr && *seed != '\0')
+            options.seed = static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10));
+        std::printf("seed %u\n", options.seed);
+        test::HeadlessGame game(folder.Root(), options);
         if (!game.Built()) {
             state.SkipWithError("the campaign was not built");
             break;

@@ -233,7 +233,7 @@ int CKVAI::OnSwitchAllegiance(CKVEvent* event) {
     return answer;
 }
 
-void HandUnitToKingOf(CKVUnit* unit, CKVCountry* country) {
+void ReleaseUnitHolder(CKVUnit* unit) {
     if (unit == nullptr) return;
     if (CAIAgent* old = unit->owningAgent) {
         unit->owningAgent = nullptr;
@@ -242,6 +242,11 @@ void HandUnitToKingOf(CKVUnit* unit, CKVCountry* country) {
         else
             old->RemoveFleet(unit);
     }
+}
+
+void HandUnitToKingOf(CKVUnit* unit, CKVCountry* country) {
+    if (unit == nullptr) return;
+    ReleaseUnitHolder(unit);
     CAIKing* king = GetKingOf(country);
     if (king != nullptr && king->IsActive() && unit->removed == 0) GiveUnitToAgent(king, unit);
 }

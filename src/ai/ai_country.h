@@ -146,6 +146,9 @@ std::int32_t MissionaryScoreOf(std::int32_t chance, bool otherContinent, bool fa
 // A unit handed to another country: its old holder lets it go and the
 // new owner's running king (if any) takes it.
 void HandUnitToKingOf(CKVUnit* unit, CKVCountry* country);
+// The unit's holder (if any) lets it go: the unit names no agent and no
+// army or fleet list of that agent keeps it.
+void ReleaseUnitHolder(CKVUnit* unit);
 
 // The number of computer-run countries whose king was started since the
 // game was built (headless summaries).

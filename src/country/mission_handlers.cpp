@@ -5,6 +5,7 @@
 // and bad ones logged and refused.
 #include <string>
 
+#include "ai/ai_country.h"
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/event_record.h"
@@ -229,6 +230,10 @@ int CKVCountry::OnSwitchAllegiance(CKVEvent* event) {
     unit->SetOwner(this);
     if (!units.Contains(unit)) units.AddTail(unit);
     unit->AddToOwnerCounters();
+    // The old owner's agent that held it lets it go: it no longer orders
+    // the unit nor hears of it, and it may go before the unit does. (A
+    // computer-run taker's king then takes it.)
+    ReleaseUnitHolder(unit);
     return kEventTaken;
 }
 

@@ -21,6 +21,7 @@
 #include "frontend/config_record.h"
 #include "military/combat_server.h"
 #include "military/leader_server.h"
+#include "military/unit.h"
 #include "military/server.h"
 #include "military/unit_movement.h"
 #include "military/unit_server.h"
@@ -65,6 +66,34 @@ std::function<void(const char*)>& TraceHook() {
     return hook;
 }
 
+// The agents go before the units: every unit forgets its holder and its
+// users first. A country's agents clear only the units of their own
+// country as they go, and a unit must never call on an agent gone when it
+// goes itself, whatever country's agent held it.
+void ForgetAgentsOfEveryUnit() {
+    const auto forget = [](CKVUnit* unit) {
+        if (unit == nullptr) return;
+        unit->owningAgent = nullptr;
+        unit->followers.RemoveAll();
+    };
+    for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
+        if (CKVCountry* country = GetCountryByIndex(index))
+            for (CKVUnitList* list : {&country->units, &country->unitsinproduction}) list->ForEach(forget);
+    if (HasProvinceArray())
+        for (std::int32_t id = 0; id <= kLastProvinceId; ++id)
+            if (CKVUnitList* units = GetProvinceByIndex(id)->units) units->ForEach(forget);
+}
+
+// Every country's computer player and every agent left go.
+void ReleaseEveryAgent() {
+    ForgetAgentsOfEveryUnit();
+    for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
+        if (CKVCountry* country = GetCountryByIndex(index)) country->ReleaseAI();
+    // Agents released but not yet reached by their kill, and the trees
+    // the kings left, go with them.
+    DeleteAllAgents();
+}
+
 }  // namespace
 
 void SetGameEndDate(std::int32_t year) { g_gameEndYear = year > 0 ? year : 0; }
@@ -98,9 +127,7 @@ CKVGame::~CKVGame() {
         ReleaseAllProvinceCombats();
         // Its kings and their agents go as at a teardown: an agent released
         // but not yet reached by its kill would outlive the game.
-        for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
-            if (CKVCountry* country = GetCountryByIndex(index)) country->ReleaseAI();
-        DeleteAllAgents();
+        ReleaseEveryAgent();
         ClearProvinceAIValues();
         DestroyCOTManager();
         if (CGameMap* map = GetGameMap()) RemoveFromDisplayList(map);
@@ -289,11 +316,7 @@ void CKVGame::Teardown() {
     Trace("combats");
     ReleaseAllProvinceCombats();
     Trace("countries released");
-    for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
-        if (CKVCountry* country = GetCountryByIndex(index)) country->ReleaseAI();
-    // Agents released but not yet reached by their kill, and the trees
-    // the kings left, go with them.
-    DeleteAllAgents();
+    ReleaseEveryAgent();
     ClearProvinceAIValues();
     Trace("areas");
     ClearSubscriberLists();

@@ -211,6 +211,13 @@ void CKVUnit::ReleaseLeaders() {
         if (leader->unit == this) leader->unit = nullptr;
         if (battle != nullptr) battle->OnLeaderGone(leader);
         if (siege != nullptr) siege->OnLeaderGone(leader);
+        // A leader of the unit's own (not historical) has nobody else to
+        // keep him: he goes, as he would with the unit.
+        if (!leader->IsHistorical()) {
+            if (leader->country != nullptr && leader->country->leadertable != nullptr)
+                leader->country->leadertable->records.Remove(leader);
+            delete leader;
+        }
     }
 }
 

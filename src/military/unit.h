@@ -188,8 +188,10 @@ public:
     // An attached or default leader is an explorer or a conquistador.
     bool HasExplorerLeader() const;
     CList<CKVLeader*> leaders;
-    // Lets every leader go without deleting one: each forgets the unit, and
-    // a fight the unit is in takes another commander when it was one.
+    // Lets every leader go: each forgets the unit, a fight the unit is in
+    // takes another commander when it was one, and a leader of the unit's
+    // own (not historical) is deleted; a historical one stays with his
+    // country.
     void ReleaseLeaders();
 
     // ---- Route ---------------------------------------------------------

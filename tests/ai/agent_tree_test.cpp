@@ -17,6 +17,7 @@
 #include "core/identity.h"
 #include "core/random.h"
 #include "country/country.h"
+#include "country/countrydb.h"
 #include "country/diplomacy.h"
 #include "country/event_kinds_economy.h"
 #include "game/scenario_information.h"
@@ -619,6 +620,56 @@ TEST_F(AgentTreeTest, AChildForgetsOnlyTheParentItHasWhenThatParentGoes) {
     delete other;
 }
 
+// A unit that changes sides leaves its old holder behind: the plan that
+// held it no longer lists it and the unit names no agent of the country it
+// left, whoever takes it over (the rebels in a civil war, or a
+// computer-run country whose king does not run). The old country's agents
+// then go, as at a game's end, and the units after them.
+TEST_F(AgentTreeTest, AUnitThatChangesSidesLetsGoOfItsOldOwnersAgent) {
+    CKVCountry* rebels = GetCountryByIndex(GetRebelsCountryIndex());
+    CKVAI* other = nullptr;
+    for (std::int32_t index : game.Countries())
+        if (auto* c = dynamic_cast<CKVAI*>(GetCountryByIndex(index)); c != nullptr && c != ai && other == nullptr)
+            other = c;
+    ASSERT_NE(rebels, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(other->king == nullptr || !other->king->IsActive());
+    CProvince* capital = ai->GetCapitalProvince();
+    ASSERT_NE(capital, nullptr);
+    const std::int32_t sea = game.FleetSeaZones().empty() ? capital->GetId() : game.FleetSeaZones().front();
+
+    struct Case {
+        CKVCountry* taker;
+        bool fleet;
+    };
+    std::vector<CKVUnit*> moved;
+    for (const Case& c : {Case{rebels, false}, Case{rebels, true}, Case{other, false}, Case{other, true}}) {
+        SCOPED_TRACE(testing::Message() << "taken by country " << c.taker->GetIndex() << (c.fleet ? ", a fleet" : ", an army"));
+        CKVUnit* unit = c.fleet ? PlaceFleet(sea, 5.0f) : PlaceArmy(capital->GetId(), 1000.0f);
+        auto* plan = MakeMilitaryProbe(5.0f);
+        ClaimUnitForAgent(unit, plan);
+        CKVUnitList& held = c.fleet ? *plan->GetFleetList() : *plan->GetArmyList();
+        ASSERT_EQ(unit->owningAgent, plan);
+        ASSERT_TRUE(held.Contains(unit));
+        CKVUnitEvent defect(_CKVEVT_SWITCH_ALLEGIANCE_, c.taker->GetID(), unit->CKVDynamicObject::GetID());
+        c.taker->HandleEvent(&defect);
+        ASSERT_EQ(unit->owner, c.taker);
+        EXPECT_EQ(unit->owningAgent, nullptr);
+        EXPECT_FALSE(held.Contains(unit));
+        moved.push_back(unit);
+    }
+    // The plans and every other agent of the country it left go first;
+    // each unit then goes without calling on them.
+    ai->ReleaseAI();
+    for (CKVUnit* unit : moved) {
+        unit->RemoveFromOwnerCounters();
+        unit->owner->units.Remove(unit);
+        if (CProvince* where = GetProvince(unit->location); where != nullptr && where->units != nullptr)
+            where->units->Remove(unit);
+        delete unit;
+    }
+}
+
 // A game that goes without a finished start (the sample game is one, so is
 // a game whose start failed) still takes every agent along: a plan
 // cancelled with its kill waiting, a minister and the king.
@@ -646,6 +697,36 @@ TEST_F(AgentTeardownTest, AGameWithoutAFinishedStartTakesItsAgentsAlong) {
         minister->SetParent(ai->king);
         ai->king->AddChild(minister);
         EXPECT_GE(GetLiveAgentCount(), 3);
+    }
+    EXPECT_EQ(GetLiveAgentCount(), 0);
+    GetScheduler().Clear();
+    if (ownRegistries) FreeIdentityRegistries();
+}
+
+// A unit whose holder is an agent of another country (as a unit that
+// changed sides could be left) goes after every agent at the game's end
+// without calling on the one that held it.
+TEST_F(AgentTeardownTest, AUnitHeldByAnotherCountrysAgentGoesSafelyAfterTheAgents) {
+    const bool ownRegistries = !IdentityRegistriesExist();
+    if (ownRegistries) InitIdentityRegistries(kNullID);
+    {
+        test::SampleGame game(data);
+        CKVAI* ai = nullptr;
+        for (std::int32_t index : game.Countries())
+            if (auto* candidate = dynamic_cast<CKVAI*>(GetCountryByIndex(index)); candidate != nullptr && ai == nullptr)
+                ai = candidate;
+        CKVCountry* rebels = GetCountryByIndex(GetRebelsCountryIndex());
+        ASSERT_NE(ai, nullptr);
+        ASSERT_NE(rebels, nullptr);
+        ai->Start();
+        ASSERT_NE(ai->king, nullptr);
+        auto* plan = new test::MilitaryProbe(ai->king, 5.0f);
+        plan->AttachTo(ai->king);
+        auto* army = new CKVLandUnit(rebels);
+        army->counts[2] = 1000.0f;
+        rebels->units.AddTail(army);
+        ClaimUnitForAgent(army, plan);
+        ASSERT_EQ(army->owningAgent, plan);
     }
     EXPECT_EQ(GetLiveAgentCount(), 0);
     GetScheduler().Clear();

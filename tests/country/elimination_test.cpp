@@ -225,9 +225,20 @@ TEST_F(EliminationTest, DestroyedUnitsSpareTheFleetsOnlyWhenAsked) {
     C(1).units.RemoveAll();
 }
 
+// A leader of a unit's own that tells when he is deleted.
+class WatchedLeader : public CKVRandomLeader {
+public:
+    explicit WatchedLeader(bool& gone) : gone_(gone) {}
+    ~WatchedLeader() override { gone_ = true; }
+
+private:
+    bool& gone_;
+};
+
 // A unit handed to the heir or destroyed with its country lets its leaders
 // go: none keeps pointing at it (a leader's death later detached him from
-// a unit deleted meanwhile).
+// a unit deleted meanwhile), and a leader of the unit's own, whom nobody
+// else keeps, is deleted.
 TEST_F(EliminationTest, TheUnitsOfTheCountryLetTheirLeadersGo) {
     struct Case {
         const char* what;
@@ -244,13 +255,20 @@ TEST_F(EliminationTest, TheUnitsOfTheCountryLetTheirLeadersGo) {
         fleet->counts[0] = 3.0f;
         C(2).units.AddTail(army);
         C(2).units.AddTail(fleet);
-        for (auto [leader, unit] : {std::pair<CKVLeader*, CKVUnit*>{&general, army}, {&admiral, fleet}}) {
+        bool armyAideGone = false;
+        bool fleetAideGone = false;
+        auto* armyAide = new WatchedLeader(armyAideGone);
+        auto* fleetAide = new WatchedLeader(fleetAideGone);
+        for (auto [leader, unit] : {std::pair<CKVLeader*, CKVUnit*>{&general, army}, {&admiral, fleet}, {armyAide, army},
+                                    {fleetAide, fleet}}) {
             unit->leaders.AddTail(leader);
             leader->unit = unit;
         }
         Eliminate(1, 2, 0, 0, c.destroyUnits, c.keepFleets);
         EXPECT_EQ(general.unit, nullptr) << c.what;
         EXPECT_EQ(admiral.unit, nullptr) << c.what;
+        EXPECT_TRUE(armyAideGone) << c.what;
+        EXPECT_TRUE(fleetAideGone) << c.what;
         C(1).units.ForEach([](CKVUnit* unit) {
             EXPECT_TRUE(unit->leaders.IsEmpty());
             delete unit;
