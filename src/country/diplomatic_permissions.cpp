@@ -382,27 +382,31 @@ bool CKVCountry::HasNationalClaimOn(std::int32_t province) const {
     const CProvince* p = province >= kFirstProvinceId && province <= kLastProvinceId ? GetProvince(province) : nullptr;
     if (p == nullptr || p->HasNavalTerrain()) return false;
     const CKVReligionFlags* flags = GetReligionFlags();
-    if (flags == nullptr || !flags->enableTot || !p->IsNationalProvinceOf(GetIndex())) return false;
+    if (flags == nullptr || !flags->enableTot) return false;
+    // The owner's side is read before the walk of the country's national
+    // provinces: most owners rule the claim out at once.
     const CKVCountry* owner = p->GetOwner();
-    if (owner == nullptr) return true;
-    const ReligionRecord* religionRecord = GetReligionRecord(owner->GetReligion());
-    return religionRecord != nullptr && religionRecord->papacy && Existing(owner->GetIndex()) != nullptr &&
-           Rec(*this, owner->GetIndex()).military == 0;
+    if (owner != nullptr) {
+        const ReligionRecord* religionRecord = GetReligionRecord(owner->GetReligion());
+        if (religionRecord == nullptr || !religionRecord->papacy || Existing(owner->GetIndex()) == nullptr) return false;
+        if (diplomacy != nullptr && Rec(*this, owner->GetIndex()).military != 0) return false;
+    }
+    return p->IsNationalProvinceOf(GetIndex()) && (owner == nullptr || Rec(*this, owner->GetIndex()).military == 0);
 }
 
 bool CKVCountry::MayEnterProvince(std::int32_t province) const {
     const CProvince* p = province >= kFirstProvinceId && province <= kLastProvinceId ? GetProvince(province) : nullptr;
     if (p == nullptr) return false;
     const CKVCountry* owner = p->GetOwner();
-    // The claim's search comes last: the province's own owner and
-    // controller answer most asks at once.
-    if (owner == nullptr || owner == this || p->GetController() == this || HasNationalClaimOn(province))
-        return true;
+    // The claim's test comes last: the province's own owner and
+    // controller answer most asks at once, the relations most others.
+    if (owner == nullptr || owner == this || p->GetController() == this) return true;
     const std::int32_t o = owner->GetIndex();
-    if (!InPermissionTable(o)) return false;
-    if (IsAtWarWith(o)) return true;
-    const CKVDipRelation& r = Rec(*this, o);
-    if (r.cobelligerent != 0) return true;
-    if (diplomacy->atwarwithanyone != 0 && GetEmperorIndex() == GetIndex() && p->IsInEmpire()) return true;
-    return r.vassal != 0 || r.access != 0;
+    if (diplomacy != nullptr && InPermissionTable(o)) {
+        if (IsAtWarWith(o)) return true;
+        const CKVDipRelation& r = Rec(*this, o);
+        if (r.cobelligerent != 0 || r.vassal != 0 || r.access != 0) return true;
+        if (diplomacy->atwarwithanyone != 0 && GetEmperorIndex() == GetIndex() && p->IsInEmpire()) return true;
+    }
+    return HasNationalClaimOn(province);
 }

@@ -235,6 +235,37 @@ TEST_F(CountryChecksTest, EnteringProvinces) {
     Run(cases, [&](std::int32_t x) { return us->MayEnterProvince(x); });
 }
 
+// A national province the country does not hold is claimed while the
+// flag is on and the province is unowned, or owned by a country of the
+// papal faith the claimant has no military access with; a claim lets the
+// country's units in.
+TEST_F(CountryChecksTest, NationalClaims) {
+    data.Write("db/religions/religions.txt", "r0 = { group = g0 }\nr1 = { group = g1 papacy = yes }\n");
+    data.Write("db/religions/global_flags.txt", "flag_start = { enable_religion = { r0 r1 } enable_tot = yes }\n");
+    CreateReligionDB();
+    CreateReligionFlags();
+    ASSERT_TRUE(GetReligionFlags()->enableTot);
+    CList<std::int32_t>& national = GetCountryDB()->GetRecord(kUs)->nationalProvinces;
+    for (std::int32_t id : {2, 5, 10}) national.AddTail(id);
+    const std::vector<Case> cases = {
+        {"unowned, national", [] {}, 2, true},
+        {"unowned, not national", [] {}, 3, false},
+        {"sea, national", [] {}, 10, false},
+        {"theirs, national, not papal", [] {}, 5, false},
+        {"theirs, national, papal", [&] { them->GetReligionState().SetStateReligion(1); }, 5, true},
+        {"theirs, national, papal, access", [&] { Rec(*us, kThem).military = 1; }, 5, false},
+        {"theirs, not national, papal", [&] { Rec(*us, kThem).military = 0; national.Remove(5); }, 5, false},
+        {"unowned, national, flag off", [] { GetReligionFlags()->enableTot = false; }, 2, false},
+    };
+    Run(cases, [&](std::int32_t x) { return us->HasNationalClaimOn(x); });
+    // The claim opens their province to us.
+    GetReligionFlags()->enableTot = true;
+    national.AddTail(5);
+    EXPECT_TRUE(us->MayEnterProvince(5));
+    national.RemoveAll();
+    EXPECT_FALSE(us->MayEnterProvince(5));
+}
+
 TEST_F(CountryChecksTest, ColonisingNeedsTheCoastOrAnOwnNeighbourWithACity) {
     // 2 coastal; 3 inland next to our province 4; 6 inland in the open
     // region next to our province 7.
