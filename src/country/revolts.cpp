@@ -179,7 +179,11 @@ void RiseRevoltCountry(CKVCountry& country, std::int32_t province, std::int32_t 
     GiveCasusBelli(country, x, DefineInt(DEF_COUNTRY_CB_REVOLTER_MONTHS));
     SendReqSetupWar(x, country.GetIndex());
     CKVCountry* risen = GetCountryByIndex(x);
-    if (risen != nullptr) risen->GetTechnology().stability.SetLevel(3);
+    // The risen country starts steady after its war is declared, on every
+    // machine: the steps up travel as events.
+    if (risen != nullptr)
+        ExecuteGenericEventTimes(CKVStability::kHighest - risen->GetTechnology().stability.GetLevel(), RevoltsCountryID(x),
+                                 _CKVEVT_INCREASE_STABILITY_);
     const std::int32_t capital = risen != nullptr && risen->capital != 0 ? risen->capital : record.capital;
     RaiseRevoltArmy(country, capital, x);
 }

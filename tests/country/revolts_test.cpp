@@ -495,11 +495,19 @@ TEST_F(CreationRecordTest, BreakingUpReleasesEveryRevoltCountryWithoutWarThenBre
 TEST_F(CreationRecordTest, ACountryRisingInWarGetsADiplomatCasusBelliWarAndAnArmy) {
     GetProvince(first)->SetController(rebels);
     GetProvince(first)->control = Date(0, 0, 1440);  // long enough ago
+    // The war it declares costs it stability, as the server's setup does.
+    server.onRequest = [this](const test::ServerRequest& request) {
+        if (request.type == _CKVEVT_REQ_SETUP_WAR_)
+            if (CKVCountry* risen = GetCountryByIndex(risingA)) risen->GetTechnology().stability.SetLevel(1);
+    };
     bool rose = false;
     for (int tries = 0; tries < 40 && !rose; ++tries) rose = CheckRebelIndependence(host, false);
     ASSERT_TRUE(rose);
     const std::vector<Sent> sent = Outgoing();
     EXPECT_EQ(Count(sent, _CKVEVT_CREATE_COUNTRY_), 1);
+    // It starts steady again, by steps every machine takes.
+    EXPECT_EQ(Count(sent, _CKVEVT_INCREASE_STABILITY_), 2);
+    EXPECT_EQ(GetCountryByIndex(risingA)->GetTechnology().stability.GetLevel(), 3);
     EXPECT_EQ(Count(sent, _CKVEVT_GET_DIPLOMAT_), 1);
     EXPECT_EQ(Count(sent, _CKVEVT_GIVECB_), 1);
     ASSERT_EQ(test::GetServerRequests().size(), 1u);

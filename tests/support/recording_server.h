@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/event.h"
@@ -38,9 +39,13 @@ public:
             request.data.resize(event->GetDataSize());
             event->WriteData(request.data.data());
             ServerRequestLog().push_back(std::move(request));
+            if (onRequest) onRequest(ServerRequestLog().back());
         }
         return forward_ ? CKVServer::HandleEvent(event) : 0;
     }
+
+    // What a test has a request do here (as the server would), once noted.
+    std::function<void(const ServerRequest&)> onRequest;
 
 private:
     bool forward_;
