@@ -46,6 +46,16 @@ include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld VASTMERE_HAS_LLD)
 if(VASTMERE_HAS_LLD AND NOT (VASTMERE_LTO_ON AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"))
   target_link_options(vastmere_flags INTERFACE -fuse-ld=lld)
+  # clang optimises across files one module at a time (ThinLTO) and lld
+  # keeps each module's result in a cache: the benchmark programs link the
+  # same game, so a link reuses most of what the ones before it optimised.
+  # On a loaded machine, one optimising thread a link, the game's program
+  # took 180 s to link with an empty cache and the 78 benchmark programs
+  # 27 s on average (35 minutes in all).
+  if(VASTMERE_LTO_ON AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_link_options(vastmere_flags INTERFACE
+      -Wl,--thinlto-cache-dir=${CMAKE_BINARY_DIR}/thinlto-cache)
+  endif()
 endif()
 
 if(VASTMERE_SANITIZE OR VASTMERE_FUZZ)
