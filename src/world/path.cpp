@@ -491,6 +491,10 @@ struct KeptReach {
     bool explores = false;
     bool naval = false;
     const CKVCountry* hereOwner = nullptr;
+    // The least size above the unit's from which a province the sweep
+    // refused might have let it in (the most int32 when none might): every
+    // size below it is let into the same provinces.
+    std::int32_t sizeLimit = std::numeric_limits<std::int32_t>::max();
     // A bit a province id.
     std::vector<std::uint64_t> reached;
 
@@ -725,6 +729,7 @@ bool SweepEveryReach(const CKVUnit* unit, const CProvince& start, CProvince* pro
     kept.explores = unit->CanExplore();
     kept.naval = unit->IsNavalUnit();
     kept.hereOwner = OwnerOfUnitsLand(*unit);
+    kept.sizeLimit = std::numeric_limits<std::int32_t>::max();
     if (!DiscoveredByUnit(unit, start) && !leaderKeepsFloor()) {
         kept.unsure = true;
         return true;
@@ -748,6 +753,8 @@ bool SweepEveryReach(const CKVUnit* unit, const CProvince& start, CProvince* pro
             const CProvince& neighbour = provinces[id];
             if (!SweepRules<CKVTransportPath>::MayEnter(unit, neighbour)) {
                 mark = refused;
+                const std::int32_t from = unit->GetEntrySizeThreshold(id);
+                if (from > kept.size) kept.sizeLimit = std::min(kept.sizeLimit, from);
                 continue;
             }
             if (IsCrossingBlocked(record, unit, *current, neighbour)) continue;
@@ -788,10 +795,13 @@ SweepAnswer KeptReachAnswer(const KeptReach& kept, const CKVUnit* unit, const CP
 
 // Another unit's kept sweep rules a route out: a sweep of the same
 // country's that reached this unit's start, made for a unit that stood in
-// the same owner's land, explored as this one does, was no smaller and
-// trespassed alike. Every step this unit may take that one could take too
-// (a larger unit enters every fortress a smaller one does; the rest of a
-// step depends on the country and the province), so from a start that one
+// the same owner's land, explored as this one does and trespassed alike,
+// and was no smaller or was smaller than it by less than any province the
+// sweep refused asked for. Every step this unit may take that one could
+// take too (a larger unit enters every fortress a smaller one does; the
+// rest of a step depends on the country and the province; and a province
+// that let that one in lets in a larger one, and one that refused it
+// refuses every size below what it asks for), so from a start that one
 // reached this unit reaches nothing that one did not: a goal out of that
 // one's reach is out of this one's. The unit's own sweep could not have
 // ended unsure (the caller holds its leader's floor), so its search, were
@@ -815,7 +825,7 @@ bool AnotherReachRulesOut(const CKVUnit& unit, std::int32_t startId, const CProv
             naval = unit.IsNavalUnit();
             hereOwner = OwnerOfUnitsLand(unit);
         }
-        if (other.size < size || other.explores != explores || other.naval != naval || other.hereOwner != hereOwner)
+        if ((other.size < size && size >= other.sizeLimit) || other.explores != explores || other.naval != naval || other.hereOwner != hereOwner)
             continue;
         if (ReachAnswer(other, &unit, goal, provinces) == SweepAnswer::kNoRoute) {
             ++g_keptReach.lent;

@@ -572,10 +572,11 @@ TEST_F(SampleGameRoutes, AKeptSweepIsReadOnlyFromItsStartAndInsideItsScope) {
 // fortresses by an enemy, a small army (too small for the fortresses) is
 // swept and reaches nothing beyond its start; a large army standing there
 // too finds its route to a far province of the country all the same, as
-// the plain search does. Once the large army has been swept, another small
-// army's searches are answered from a kept sweep and agree with the plain
-// search.
-TEST_F(SampleGameRoutes, AnotherArmysSweepAnswersOnlyForAnArmyNoLarger) {
+// the plain search does, while a slightly larger army, still too small for
+// the fortresses, is answered from the small one's sweep. Once the large
+// army has been swept, another small army's searches are answered from a
+// kept sweep and agree with the plain search.
+TEST_F(SampleGameRoutes, AnotherArmysSweepAnswersOnlyForAnArmyItCovers) {
     InitPathHeap();
     const std::vector<std::int32_t> countries = game.Countries();
     struct Held {
@@ -628,9 +629,10 @@ TEST_F(SampleGameRoutes, AnotherArmysSweepAnswersOnlyForAnArmyNoLarger) {
                 unit.location = id;
                 unit.counts[2] = men;
             };
-            LedArmy large, small, other;
+            LedArmy large, small, middle, other;
             army(large, 1.0e6f);
             army(small, 1.0f);
+            army(middle, 2.0f);
             army(other, 1.0f);
             // A province of the country's beyond the ring that the large
             // army reaches and the small one does not.
@@ -650,7 +652,13 @@ TEST_F(SampleGameRoutes, AnotherArmysSweepAnswersOnlyForAnArmyNoLarger) {
                 const CKVTransportReachScope scope;
                 EXPECT_FALSE(kept.FindPath(&small, start, *goal));
                 EXPECT_FALSE(kept.FindPath(&small, start, *goal));
-                // The small army's sweep must not answer for the large one.
+                // It answers for a somewhat larger army, still too small
+                // for the fortresses.
+                const std::uint64_t lentToMiddle = GetLentReachAnswerCount();
+                EXPECT_FALSE(plain.FindPath(&middle, start, *goal));
+                EXPECT_FALSE(kept.FindPath(&middle, start, *goal));
+                EXPECT_EQ(GetLentReachAnswerCount(), lentToMiddle + 1) << "the small army's sweep answers";
+                // It must not answer for the large one.
                 ASSERT_TRUE(plain.FindPath(&large, start, *goal));
                 for (int i = 0; i < 3; ++i) {
                     EXPECT_TRUE(kept.FindPath(&large, start, *goal)) << "search " << i;
