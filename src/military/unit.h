@@ -228,6 +228,11 @@ public:
     // ---- Entry rules -------------------------------------------------------
     bool CanExplore() const;
     bool CanEnterProvince(std::int32_t province) const;
+    // The size from which CanEnterProvince may answer otherwise for a unit
+    // like this one but for its size: the men the province's fortress asks
+    // for, or the least int32 when the answer is the same at every size.
+    // Every size below it gets one answer, and so does every size from it up.
+    std::int32_t GetEntrySizeThreshold(std::int32_t province) const;
     bool IsFriendlyProvince(std::int32_t province) const;
     bool CanMoveTo(std::int32_t province) const;
     // It may move there and a land (army) or sea (fleet) route leads there.

@@ -2,6 +2,7 @@
 // province, stopping, entering and leaving combats, and the rules of where
 // it may go.
 #include <algorithm>
+#include <limits>
 
 #include "ai/subscriptions.h"
 #include "core/defines.h"
@@ -449,6 +450,30 @@ bool CKVUnit::CanEnterProvince(std::int32_t id) const {
         return false;
     if (controller != nullptr && controller != owner && HasNationalClaimOn(province, owner)) return false;
     return true;
+}
+
+std::int32_t CKVUnit::GetEntrySizeThreshold(std::int32_t id) const {
+    // CanEnterProvince's tests before the size, each of which answers at
+    // every size alike.
+    constexpr std::int32_t kAnySize = std::numeric_limits<std::int32_t>::min();
+    const CProvince* province = MovementProvinceAt(id);
+    if (province == nullptr || owner == nullptr) return kAnySize;
+    const CKVCountry* provinceOwner = province->GetOwner();
+    if (!MayEnterProvince(owner, province)) return kAnySize;
+    const CKVCountry* controller = province->GetController();
+    if (IsNavalUnit() && province->HasPort() && provinceOwner != nullptr && controller != nullptr &&
+        controller != owner) {
+        const CKVDipRelation* relation = RelationToward(owner, controller);
+        const bool welcome = relation != nullptr &&
+                             (relation->vassal != 0 || relation->access != 0 || relation->military != 0 ||
+                              relation->cobelligerent != 0);
+        if (!welcome) return kAnySize;
+    }
+    if (!province->IsKnownTo(owner->GetIndex()) && !CanExplore() && provinceOwner == nullptr) return kAnySize;
+    const std::int32_t cover = static_cast<std::int32_t>(GetDefine(DEF_COVER_FORCE_SIZE));
+    const CKVCity* city = province->GetCity();
+    const std::int32_t fortress = city != nullptr ? city->GetFortressLevel() : 0;
+    return fortress * cover;
 }
 
 bool CKVUnit::IsFriendlyProvince(std::int32_t id) const {

@@ -484,6 +484,17 @@ struct KeptReach {
     enum class State : std::uint8_t { kAskedOnce, kSwept, kNotKept };
     State state = State::kAskedOnce;
     bool unsure = false;
+    // What else of the unit its sweep's steps read, taken when it swept: its
+    // size against the fortresses, whether it explores, whether it is a
+    // fleet and the owner of the land it stands in.
+    std::int32_t size = 0;
+    bool explores = false;
+    bool naval = false;
+    const CKVCountry* hereOwner = nullptr;
+    // The least size above the unit's from which a province the sweep
+    // refused might have let it in (the most int32 when none might): every
+    // size below it is let into the same provinces.
+    std::int32_t sizeLimit = std::numeric_limits<std::int32_t>::max();
     // A bit a province id.
     std::vector<std::uint64_t> reached;
 
@@ -502,6 +513,8 @@ struct KeptReaches {
     std::size_t used = 0;
     std::vector<KeptReach> entries;
     std::uint64_t answers = 0;
+    // Of the answers, those read from another unit's sweep.
+    std::uint64_t lent = 0;
 };
 KeptReaches g_keptReach;
 
@@ -543,6 +556,7 @@ CKVTransportReachScope::~CKVTransportReachScope() {
 }
 
 std::uint64_t GetKeptReachAnswerCount() { return g_keptReach.answers; }
+std::uint64_t GetLentReachAnswerCount() { return g_keptReach.lent; }
 
 bool SearchesLeaveNoScratch() {
     ForgetScratchOfEarlierArrays();
@@ -674,6 +688,14 @@ void KeepUnit(KeptReach& kept, const CKVUnit& unit, std::int32_t startId) {
     kept.unsure = false;
 }
 
+// The owner of the land a unit stands in (it may move on inside that
+// owner's land where it may not otherwise enter).
+const CKVCountry* OwnerOfUnitsLand(const CKVUnit& unit) {
+    const std::int32_t at = unit.location;
+    const CProvince* here = at >= 1 && at <= kLastProvinceId ? GetProvince(at) : nullptr;
+    return here != nullptr ? here->GetOwner() : nullptr;
+}
+
 // The unit's record while a scope is open: a new one (or one renewed
 // because the unit or its start changed) is only noted, and its search
 // sweeps as without a scope, so a unit asked about once costs no more
@@ -703,6 +725,11 @@ bool SweepEveryReach(const CKVUnit* unit, const CProvince& start, CProvince* pro
                      KeptReach& kept) {
     kept.reached.assign((static_cast<std::size_t>(kProvinceArraySize) + 63) / 64, 0);
     kept.unsure = false;
+    kept.size = unit->GetTotalSize();
+    kept.explores = unit->CanExplore();
+    kept.naval = unit->IsNavalUnit();
+    kept.hereOwner = OwnerOfUnitsLand(*unit);
+    kept.sizeLimit = std::numeric_limits<std::int32_t>::max();
     if (!DiscoveredByUnit(unit, start) && !leaderKeepsFloor()) {
         kept.unsure = true;
         return true;
@@ -726,6 +753,8 @@ bool SweepEveryReach(const CKVUnit* unit, const CProvince& start, CProvince* pro
             const CProvince& neighbour = provinces[id];
             if (!SweepRules<CKVTransportPath>::MayEnter(unit, neighbour)) {
                 mark = refused;
+                const std::int32_t from = unit->GetEntrySizeThreshold(id);
+                if (from > kept.size) kept.sizeLimit = std::min(kept.sizeLimit, from);
                 continue;
             }
             if (IsCrossingBlocked(record, unit, *current, neighbour)) continue;
@@ -747,8 +776,7 @@ bool SweepEveryReach(const CKVUnit* unit, const CProvince& start, CProvince* pro
 // reached province is open. (A goal the goal-less sweep entered was entered
 // from a province reached without it, so the provinces reached without
 // entering the goal answer alike.)
-SweepAnswer KeptReachAnswer(const KeptReach& kept, const CKVUnit* unit, const CProvince& goal, CProvince* provinces) {
-    ++g_keptReach.answers;
+SweepAnswer ReachAnswer(const KeptReach& kept, const CKVUnit* unit, const CProvince& goal, CProvince* provinces) {
     if (kept.unsure) return SweepAnswer::kUnsure;
     if (!SweepRules<CKVTransportPath>::MayEnterGoal(unit, goal)) return SweepAnswer::kNoRoute;
     const std::int32_t goalId = goal.GetId();
@@ -758,6 +786,53 @@ SweepAnswer KeptReachAnswer(const KeptReach& kept, const CKVUnit* unit, const CP
         if (!IsCrossingBlocked(record, unit, provinces[link.from], goal)) return SweepAnswer::kMayReach;
     }
     return SweepAnswer::kNoRoute;
+}
+
+SweepAnswer KeptReachAnswer(const KeptReach& kept, const CKVUnit* unit, const CProvince& goal, CProvince* provinces) {
+    ++g_keptReach.answers;
+    return ReachAnswer(kept, unit, goal, provinces);
+}
+
+// Another unit's kept sweep rules a route out: a sweep of the same
+// country's that reached this unit's start, made for a unit that stood in
+// the same owner's land, explored as this one does and trespassed alike,
+// and was no smaller or was smaller than it by less than any province the
+// sweep refused asked for. Every step this unit may take that one could
+// take too (a larger unit enters every fortress a smaller one does; the
+// rest of a step depends on the country and the province; and a province
+// that let that one in lets in a larger one, and one that refused it
+// refuses every size below what it asks for), so from a start that one
+// reached this unit reaches nothing that one did not: a goal out of that
+// one's reach is out of this one's. The unit's own sweep could not have
+// ended unsure (the caller holds its leader's floor), so its search, were
+// it run, would find nothing and leave nothing behind.
+bool AnotherReachRulesOut(const CKVUnit& unit, std::int32_t startId, const CProvince& goal, CProvince* provinces) {
+    if (unit.owner == nullptr) return false;
+    bool profiled = false;
+    std::int32_t size = 0;
+    bool explores = false;
+    bool naval = false;
+    const CKVCountry* hereOwner = nullptr;
+    for (std::size_t i = 0; i < g_keptReach.used; ++i) {
+        const KeptReach& other = g_keptReach.entries[i];
+        if (other.state != KeptReach::State::kSwept || other.unsure || other.owner != unit.owner ||
+            other.trespassing != unit.trespassing || !other.IsReached(startId))
+            continue;
+        if (!profiled) {
+            profiled = true;
+            size = unit.GetTotalSize();
+            explores = unit.CanExplore();
+            naval = unit.IsNavalUnit();
+            hereOwner = OwnerOfUnitsLand(unit);
+        }
+        if ((other.size < size && size >= other.sizeLimit) || other.explores != explores || other.naval != naval || other.hereOwner != hereOwner)
+            continue;
+        if (ReachAnswer(other, &unit, goal, provinces) == SweepAnswer::kNoRoute) {
+            ++g_keptReach.lent;
+            return true;
+        }
+    }
+    return false;
 }
 
 // kNoRoute only when the search from the start to the goal finds no route
@@ -793,7 +868,12 @@ SweepAnswer SweepFor(const CKVUnit* unit, const CProvince& start, const CProvinc
         const std::int32_t goalId = goal.GetId();
         if (g_keptReach.depth > 0 && unit != nullptr && goalId > 0 && goalId < kProvinceArraySize &&
             provinces + goalId == &goal) {
-            if (KeptReach* kept = KeptReachOf(*unit, startId)) {
+            KeptReach* kept = KeptReachOf(*unit, startId);
+            // Before the unit's own sweep: another's may answer already.
+            if ((kept == nullptr || kept->state == KeptReach::State::kAskedOnce) && leaderKeepsFloor() &&
+                AnotherReachRulesOut(*unit, startId, goal, provinces))
+                return SweepAnswer::kNoRoute;
+            if (kept != nullptr) {
                 if (kept->state == KeptReach::State::kAskedOnce)
                     kept->state = SweepEveryReach(unit, start, provinces, leaderKeepsFloor, *kept)
                                       ? KeptReach::State::kSwept

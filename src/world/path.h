@@ -235,6 +235,10 @@ public:
 };
 // Of the searches, the transport ones answered from a kept sweep.
 std::uint64_t GetKeptReachAnswerCount();
+// Of the searches, the transport ones answered "no route" from the kept
+// sweep of another unit of the country that could take every step this one
+// could, from a start that sweep reached.
+std::uint64_t GetLentReachAnswerCount();
 
 // Builds the open list once at program start; FreePathHeap releases it.
 void InitPathHeap();

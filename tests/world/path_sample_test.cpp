@@ -3,6 +3,7 @@
 // no scratch behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <utility>
@@ -563,6 +564,123 @@ TEST_F(SampleGameRoutes, AKeptSweepIsReadOnlyFromItsStartAndInsideItsScope) {
         return;
     }
     FAIL() << "no country of the sample world has a transport route between two of its provinces not side by side";
+}
+
+// A kept sweep of one army answers "no route" for another army of the
+// country only when that army could take no step the swept one could not:
+// at an inland province of the country's ringed by towns held as
+// fortresses by an enemy, a small army (too small for the fortresses) is
+// swept and reaches nothing beyond its start; a large army standing there
+// too finds its route to a far province of the country all the same, as
+// the plain search does, while a slightly larger army, still too small for
+// the fortresses, is answered from the small one's sweep. Once the large
+// army has been swept, another small army's searches are answered from a
+// kept sweep and agree with the plain search.
+TEST_F(SampleGameRoutes, AnotherArmysSweepAnswersOnlyForAnArmyItCovers) {
+    InitPathHeap();
+    const std::vector<std::int32_t> countries = game.Countries();
+    struct Held {
+        CProvince* province;
+        CKVCountry* controller;
+        float level;
+    };
+    for (const std::int32_t index : countries) {
+        CKVCountry& country = *GetCountryByIndex(index);
+        for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+            CProvince& start = *GetProvince(id);
+            if (start.GetOwner() != &country || !start.IsLand()) continue;
+            // Every neighbour land with a town, and an enemy that owns none.
+            std::vector<CProvince*> ring;
+            for (std::int32_t i = 0; i < start.GetAdjacencyTotal(); ++i) {
+                CProvince* n = GetProvince(start.GetNeighbour(i));
+                if (n == nullptr || !n->IsLand() || n->GetCity() == nullptr) {
+                    ring.clear();
+                    break;
+                }
+                ring.push_back(n);
+            }
+            if (ring.empty()) continue;
+            CKVCountry* enemy = nullptr;
+            for (const std::int32_t other : countries) {
+                CKVCountry* candidate = GetCountryByIndex(other);
+                if (other == index || enemy != nullptr) continue;
+                if (std::none_of(ring.begin(), ring.end(), [&](CProvince* p) { return p->GetOwner() == candidate; }))
+                    enemy = candidate;
+            }
+            if (enemy == nullptr) continue;
+            std::vector<Held> held;
+            for (CProvince* p : ring) {
+                held.push_back({p, p->GetController(), p->GetCity()->GetFortress().GetLevel()});
+                p->SetController(enemy);
+                p->GetCity()->SetFortressLevel(6.0f);
+            }
+            country.diplomacy->SetAtWar(enemy->GetIndex(), true);
+            enemy->diplomacy->SetAtWar(country.GetIndex(), true);
+            const auto restore = [&] {
+                country.diplomacy->SetAtWar(enemy->GetIndex(), false);
+                enemy->diplomacy->SetAtWar(country.GetIndex(), false);
+                for (const Held& h : held) {
+                    h.province->SetController(h.controller);
+                    h.province->GetCity()->SetFortressLevel(h.level);
+                }
+            };
+            const auto army = [&](LedArmy& unit, float men) {
+                unit.owner = &country;
+                unit.location = id;
+                unit.counts[2] = men;
+            };
+            LedArmy large, small, middle, other;
+            army(large, 1.0e6f);
+            army(small, 1.0f);
+            army(middle, 2.0f);
+            army(other, 1.0f);
+            // A province of the country's beyond the ring that the large
+            // army reaches and the small one does not.
+            PlainTransportPath plain;
+            CProvince* goal = nullptr;
+            for (std::int32_t to = kFirstProvinceId; to <= kLastProvinceId && goal == nullptr; ++to) {
+                CProvince& far = *GetProvince(to);
+                if (to == id || far.GetOwner() != &country || !far.IsLand() || Adjacent(start, far)) continue;
+                if (plain.FindPath(&large, start, far) && !plain.FindPath(&small, start, far)) goal = &far;
+            }
+            if (goal == nullptr) {
+                restore();
+                continue;
+            }
+            CKVTransportPath kept;
+            {
+                const CKVTransportReachScope scope;
+                EXPECT_FALSE(kept.FindPath(&small, start, *goal));
+                EXPECT_FALSE(kept.FindPath(&small, start, *goal));
+                // It answers for a somewhat larger army, still too small
+                // for the fortresses.
+                const std::uint64_t lentToMiddle = GetLentReachAnswerCount();
+                EXPECT_FALSE(plain.FindPath(&middle, start, *goal));
+                EXPECT_FALSE(kept.FindPath(&middle, start, *goal));
+                EXPECT_EQ(GetLentReachAnswerCount(), lentToMiddle + 1) << "the small army's sweep answers";
+                // It must not answer for the large one.
+                ASSERT_TRUE(plain.FindPath(&large, start, *goal));
+                for (int i = 0; i < 3; ++i) {
+                    EXPECT_TRUE(kept.FindPath(&large, start, *goal)) << "search " << i;
+                    EXPECT_EQ(RouteIds(kept), RouteIds(plain));
+                }
+                // A kept sweep answers for another small army.
+                const std::uint64_t lentBefore = GetLentReachAnswerCount();
+                for (std::int32_t to = kFirstProvinceId; to <= kLastProvinceId; to += 5) {
+                    CProvince& far = *GetProvince(to);
+                    if (to == id) continue;
+                    const bool found = plain.FindPath(&other, start, far);
+                    EXPECT_EQ(kept.FindPath(&other, start, far), found) << "to " << to;
+                    EXPECT_EQ(RouteIds(kept), RouteIds(plain)) << "to " << to;
+                }
+                EXPECT_GT(GetLentReachAnswerCount(), lentBefore) << "another army's kept sweep answers";
+            }
+            restore();
+            FreePathHeap();
+            return;
+        }
+    }
+    FAIL() << "no province of the sample world is ringed by towns that hold a small army in";
 }
 
 }  // namespace
