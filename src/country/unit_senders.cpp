@@ -17,14 +17,13 @@
 namespace {
 
 // A province of the map the country has not discovered is discovered on
-// this machine.
+// every machine: the authority alone makes units, so the discovery goes
+// out after the unit's own event.
 void DiscoverNewUnitProvince(CKVCountry& country, std::int32_t province) {
     if (province < kFirstProvinceId || province > kLastProvinceId) return;
     const CProvince* record = GetProvince(province);
     if (record == nullptr || record->IsKnownTo(country.GetIndex())) return;
-    auto* event = new CKVProvEvent(_CKVEVT_DISCOVERPROVINCE_, country.GetID(), province);
-    event->SetFlags(false, true);
-    DeliverEventNow(event);
+    ExecuteEventNow(new CKVProvEvent(_CKVEVT_DISCOVERPROVINCE_, country.GetID(), province));
 }
 
 std::int32_t UnitSendersCeil(float count) { return static_cast<std::int32_t>(std::ceil(count)); }

@@ -84,13 +84,18 @@ TEST_F(UnitSenderTest, DisbandingUnderAHistoricalLeaderCutsTheUnitToItsLastRegim
     }
 }
 
-TEST_F(UnitSenderTest, ACreatedArmyIsDiscoveredOnlyInAProvinceOfTheMap) {
+// Units are made by the authority alone: the discovery of a new unit's
+// province goes out after it, so that every machine knows the province.
+TEST_F(UnitSenderTest, ACreatedUnitsProvinceOfTheMapIsDiscoveredOnEveryMachine) {
     SendCreateArmy(country, 0, 1000, 0, 0, 100, CKVID{kIdTypeFirstPlayer, 77});
-    EXPECT_EQ(Sent(), (std::vector<std::uint16_t>{_CKVEVT_CREATE_ARMY_}));
+    EXPECT_EQ(Sent(), (std::vector<std::uint16_t>{_CKVEVT_CREATE_ARMY_})) << "province 0 is off the map";
     GetScheduler().FlushOutgoingEvents();
     SendCreateFleet(country, 12, 3, 0, 0, 100, CKVID{kIdTypeFirstPlayer, 78});
-    // The discovery is delivered here only: nothing more is sent.
-    EXPECT_EQ(Sent(), (std::vector<std::uint16_t>{_CKVEVT_CREATE_FLEET_}));
+    EXPECT_EQ(Sent(), (std::vector<std::uint16_t>{_CKVEVT_CREATE_FLEET_, _CKVEVT_DISCOVERPROVINCE_}));
+    GetScheduler().FlushOutgoingEvents();
+    GetProvince(12)->Discover(country.GetIndex());
+    SendCreateFleet(country, 12, 3, 0, 0, 100, CKVID{kIdTypeFirstPlayer, 79});
+    EXPECT_EQ(Sent(), (std::vector<std::uint16_t>{_CKVEVT_CREATE_FLEET_})) << "known already";
     GetScheduler().FlushOutgoingEvents();
 }
 
