@@ -59,6 +59,18 @@ const CKVDipRelation* RelationToward(const CKVCountry* country, const CKVCountry
     return &country->GetDiplomacy()->relationrecords[index];
 }
 
+// An owned province's port held by another country is shut to the fleets
+// of a country that is neither its vassal, nor given access, nor allied,
+// nor at war beside it.
+bool PortShutTo(const CProvince& province, const CKVCountry* fleetOwner) {
+    const CKVCountry* controller = province.GetController();
+    if (!province.HasPort() || province.GetOwner() == nullptr || controller == nullptr || controller == fleetOwner)
+        return false;
+    const CKVDipRelation* relation = RelationToward(fleetOwner, controller);
+    return relation == nullptr ||
+           (relation->vassal == 0 && relation->access == 0 && relation->military == 0 && relation->cobelligerent == 0);
+}
+
 bool IsCobelligerent(const CKVCountry* a, const CKVCountry* b) {
     const CKVDipRelation* r = RelationToward(a, b);
     return r != nullptr && r->cobelligerent != 0;
@@ -426,14 +438,7 @@ bool CKVUnit::CanEnterProvince(std::int32_t id) const {
         return here != nullptr && provinceOwner == here->GetOwner();
     }
     const CKVCountry* controller = province->GetController();
-    if (IsNavalUnit() && province->HasPort() && provinceOwner != nullptr && controller != nullptr &&
-        controller != owner) {
-        const CKVDipRelation* relation = RelationToward(owner, controller);
-        const bool welcome = relation != nullptr &&
-                             (relation->vassal != 0 || relation->access != 0 || relation->military != 0 ||
-                              relation->cobelligerent != 0);
-        if (!welcome) return false;
-    }
+    if (IsNavalUnit() && PortShutTo(*province, owner)) return false;
     if (!province->IsKnownTo(owner->GetIndex()) && !CanExplore() && provinceOwner == nullptr) return false;
     const std::int32_t cover = static_cast<std::int32_t>(GetDefine(DEF_COVER_FORCE_SIZE));
     const CKVCity* city = province->GetCity();
@@ -460,15 +465,7 @@ std::int32_t CKVUnit::GetEntrySizeThreshold(std::int32_t id) const {
     if (province == nullptr || owner == nullptr) return kAnySize;
     const CKVCountry* provinceOwner = province->GetOwner();
     if (!MayEnterProvince(owner, province)) return kAnySize;
-    const CKVCountry* controller = province->GetController();
-    if (IsNavalUnit() && province->HasPort() && provinceOwner != nullptr && controller != nullptr &&
-        controller != owner) {
-        const CKVDipRelation* relation = RelationToward(owner, controller);
-        const bool welcome = relation != nullptr &&
-                             (relation->vassal != 0 || relation->access != 0 || relation->military != 0 ||
-                              relation->cobelligerent != 0);
-        if (!welcome) return kAnySize;
-    }
+    if (IsNavalUnit() && PortShutTo(*province, owner)) return kAnySize;
     if (!province->IsKnownTo(owner->GetIndex()) && !CanExplore() && provinceOwner == nullptr) return kAnySize;
     const std::int32_t cover = static_cast<std::int32_t>(GetDefine(DEF_COVER_FORCE_SIZE));
     const CKVCity* city = province->GetCity();

@@ -675,6 +675,13 @@ TEST_F(AgentTreeTest, AUnitThatChangesSidesLetsGoOfItsOldOwnersAgent) {
 // cancelled with its kill waiting, a minister and the king.
 class AgentTeardownTest : public test::EngineStateTest {
 protected:
+    // The sample game's first computer-run country.
+    static CKVAI* FirstComputerCountry(test::SampleGame& game) {
+        for (std::int32_t index : game.Countries())
+            if (auto* candidate = dynamic_cast<CKVAI*>(GetCountryByIndex(index))) return candidate;
+        return nullptr;
+    }
+
     test::DataFolder data;
 };
 
@@ -683,10 +690,7 @@ TEST_F(AgentTeardownTest, AGameWithoutAFinishedStartTakesItsAgentsAlong) {
     if (ownRegistries) InitIdentityRegistries(kNullID);
     {
         test::SampleGame game(data);
-        CKVAI* ai = nullptr;
-        for (std::int32_t index : game.Countries())
-            if (auto* candidate = dynamic_cast<CKVAI*>(GetCountryByIndex(index)); candidate != nullptr && ai == nullptr)
-                ai = candidate;
+        CKVAI* ai = FirstComputerCountry(game);
         ASSERT_NE(ai, nullptr);
         ai->Start();
         ASSERT_NE(ai->king, nullptr);
@@ -711,10 +715,7 @@ TEST_F(AgentTeardownTest, AUnitHeldByAnotherCountrysAgentGoesSafelyAfterTheAgent
     if (ownRegistries) InitIdentityRegistries(kNullID);
     {
         test::SampleGame game(data);
-        CKVAI* ai = nullptr;
-        for (std::int32_t index : game.Countries())
-            if (auto* candidate = dynamic_cast<CKVAI*>(GetCountryByIndex(index)); candidate != nullptr && ai == nullptr)
-                ai = candidate;
+        CKVAI* ai = FirstComputerCountry(game);
         CKVCountry* rebels = GetCountryByIndex(GetRebelsCountryIndex());
         ASSERT_NE(ai, nullptr);
         ASSERT_NE(rebels, nullptr);
