@@ -394,17 +394,19 @@ BENCHMARK(BM_CampaignWholeSpanChecked)->Arg(1)->Arg(2)->Iterations(1)->Unit(benc
 
 // BM_CampaignMonthsReplayed/<seed>: the first VASTMERE_SPAN_MONTHS months
 // of the span (12 when unset) played by an authority and replayed by a
-// client at 2 frames a day, naming the first value that differs in the
-// first month that differs: a desync the whole span found, reduced to its
-// month.
+// client at 2 frames a day (VASTMERE_SPAN_CLIENT_FRAMES frames when set),
+// naming the first value that differs in the first month that differs: a
+// desync the whole span found, reduced to its month.
 void BM_CampaignMonthsReplayed(benchmark::State& state) {
     const auto seed = static_cast<std::uint32_t>(state.range(0));
     const char* monthsText = std::getenv("VASTMERE_SPAN_MONTHS");
     const std::int32_t months = monthsText != nullptr && std::atoi(monthsText) > 0 ? std::atoi(monthsText) : 12;
+    const char* framesText = std::getenv("VASTMERE_SPAN_CLIENT_FRAMES");
+    const std::int32_t frames = framesText != nullptr ? std::clamp(std::atoi(framesText), 1, 50) : 2;
     for (auto _ : state) {
         Folder folder{"vastmere_months_replayed_"};
         const std::string difference = test::ReplayAgainstAuthority(
-            folder.Root(), test::SampleCampaignOptions(seed, SpanYears(), false), months, 2, 2);
+            folder.Root(), test::SampleCampaignOptions(seed, SpanYears(), false), months, 2, frames);
         std::printf("seed %u, %d months: %s\n", seed, months,
                     difference.empty() ? "every month agrees" : difference.c_str());
         std::fflush(stdout);
